@@ -1,0 +1,56 @@
+// String, path and directory utilities of libzmr20.
+#ifndef ZMR_UTIL_H_PUBLIC
+#define ZMR_UTIL_H_PUBLIC
+
+#include "ZMR_Type.h"
+
+// Sizes of the outputs of KzStr_SplitPath, terminator included.
+#define KZSTR_DRIVE_MAX 3
+#define KZSTR_DIR_MAX   160
+#define KZSTR_NAME_MAX  160
+#define KZSTR_EXT_MAX   8
+
+// 0 when equal regardless of ASCII letter case, else the difference of the first
+// differing lowered bytes (unsigned).
+INT KzStr_CompareNoCase(const char* a, const char* b);
+// The same over at most n characters (n <= 0: no limit).
+INT KzStr_CompareNoCaseN(const char* a, const char* b, INT n);
+// Splits a path into drive ("C:"), directory (up to and including the last '/' or '\'),
+// base name and extension (from the last dot, dot included). Any output may be null;
+// each is cut to its KZSTR_*_MAX size.
+void KzStr_SplitPath(const char* path, char* drive, char* dir, char* name, char* ext);
+
+// Entry types of a KZFILE_NODE.
+#define KZFILE_DIR  16
+#define KZFILE_FILE 32
+
+// One entry of a directory listing. Nodes and texts are allocated zero-filled and
+// freed by KzFile_DestroyList.
+struct KZFILE_NODE {
+    INT          type;     // KZFILE_DIR or KZFILE_FILE
+    INT          time;     // last write, seconds since 1970
+    INT          size;     // bytes (0 for the root node)
+    INT          textSize; // allocated size of text
+    char*        text;     // a path or a formatted line
+    KZFILE_NODE* next;
+};
+
+// Lists root and everything below it, depth first; returns the head (also in *out).
+KZFILE_NODE* KzFile_CreateTreeList(KZFILE_NODE** out, const char* root);
+// Appends every directory and regular file below dir after *tail, advancing *tail.
+void KzFile_WalkTree(KZFILE_NODE** tail, const char* dir);
+// Appends a line "year month day time  size dir name" for every file named name
+// (any case) below dir. -1 when dir cannot be read.
+INT KzFile_FindByName(KZFILE_NODE** tail, const char* dir, const char* name);
+// Appends the path of every file below dir whose extension (".ase") matches ext in
+// any case. -1 when dir cannot be read.
+INT KzFile_FindByExt(KZFILE_NODE** tail, const char* dir, const char* ext);
+// Frees every node of the list and nulls *head.
+void KzFile_DestroyList(KZFILE_NODE** head);
+INT  KzFile_MakeDir(const char* path);
+INT  KzFile_Remove(const char* path);
+// Formats t as "YYYY MM DD hh:mm:ss" (date in UTC, time of day local); any output may
+// be null. Sizes: all 32, year 8, month 4, day 4, time 12.
+void KzFile_TimeText(char* all, char* year, char* month, char* day, char* time, INT t);
+
+#endif
