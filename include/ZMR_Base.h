@@ -9,6 +9,164 @@
 
 // ---- rendering device, vertex and index buffers ----
 
+struct IZMR_Texture;
+
+// Transform types.
+#define ZMR_TS_WORLD       1
+#define ZMR_TS_VIEW        2
+#define ZMR_TS_PROJECTION  3
+
+// Render states; most values are the GL capability constants themselves.
+enum EZMR_RENDERINGSTATE {
+  ZMR_RS_CLEAR_COLOR    = 0x10000,
+  ZMR_RS_SHADE_MODEL    = 0x10001,
+  ZMR_RS_DEPTH_TEST     = 2929,
+  ZMR_RS_CULL_FACE      = 2884,
+  ZMR_RS_CULL_MODE      = 2885,
+  ZMR_RS_BLEND          = 3042,
+  ZMR_RS_BLEND_SRC      = 3043,
+  ZMR_RS_BLEND_DEST     = 3044,
+  ZMR_RS_FOG            = 2912,
+  ZMR_RS_FOG_DATA       = 2913,
+  ZMR_RS_LIGHTING       = 2896,
+  ZMR_RS_LIGHT0         = 16384,
+  ZMR_RS_LIGHT1, ZMR_RS_LIGHT2, ZMR_RS_LIGHT3, ZMR_RS_LIGHT4, ZMR_RS_LIGHT5, ZMR_RS_LIGHT6, ZMR_RS_LIGHT7,
+  ZMR_RS_LIGHT0_DATA    = 16392,
+  ZMR_RS_LIGHT1_DATA, ZMR_RS_LIGHT2_DATA, ZMR_RS_LIGHT3_DATA, ZMR_RS_LIGHT4_DATA,
+  ZMR_RS_LIGHT5_DATA, ZMR_RS_LIGHT6_DATA, ZMR_RS_LIGHT7_DATA,
+  ZMR_RS_MATERIAL_DATA  = 16400,
+};
+
+// Buffer bits for Clear (the GL buffer bits).
+enum EZMR_DEVICE_ST {
+  ZMR_CLEAR_COLOR_BUFFER   = 16384,
+  ZMR_CLEAR_DEPTH_BUFFER   = 256,
+  ZMR_CLEAR_STENCIL_BUFFER = 1024,
+};
+
+// Vertex format bits; members are interleaved in this order within a vertex.
+#define ZMR_FVF_XYZ      0x1  // 3 FLOAT (16.16 fixed in the ...i draws), required
+#define ZMR_FVF_NORMAL   0x2  // 3 FLOAT (fixed in the ...i draws)
+#define ZMR_FVF_DIFFUSE  0x4  // 4 BYTE red, green, blue, alpha
+#define ZMR_FVF_TEX1     0x8  // 2 FLOAT u, v (fixed in the free ...i helpers only)
+
+// A colour member whose alpha is 0 or less, or a scalar member that is 0 or NaN, is not
+// sent to GL: zero leaves that parameter as it was.
+struct ZMR_FOG {
+  FLOAT fColor[4];
+  FLOAT fMode;   // GL fog mode as a number, e.g. 9729.0 for linear
+  FLOAT fStart;
+  FLOAT fEnd;
+};
+
+struct ZMR_LIGHT {
+  FLOAT fAmbient[4];
+  FLOAT fDiffuse[4];
+  FLOAT fSpecular[4];
+  FLOAT fPosition[4];   // sent when w is neither 0 nor NaN
+  FLOAT fSpotDir[4];    // sent when the fourth value is neither 0 nor NaN
+  FLOAT fSpotExponent;
+  FLOAT fSpotCutoff;
+  FLOAT fAttenuationC;
+  FLOAT fAttenuationL;
+  FLOAT fAttenuationQ;
+};
+
+struct ZMR_MATERIAL {
+  INT   nFace;          // GL_FRONT, GL_BACK or GL_FRONT_AND_BACK; always used
+  FLOAT fAmbient[4];
+  FLOAT fDiffuse[4];
+  FLOAT fSpecular[4];
+  FLOAT fEmission[4];
+  FLOAT fShininess;
+};
+
+// Vertex buffer; the device calls only Bind(TRUE), which binds it as the array buffer.
+struct IZMR_VB {
+  virtual ~IZMR_VB() {}
+  virtual INT Fill(ZMR_HANDLE pData, INT nSize, BOOL bDynamic) = 0;
+  virtual INT Bind(BOOL bBind) = 0;
+  virtual void SetOwner(ZMR_HANDLE pOwner) = 0;
+  virtual ZMR_HANDLE GetOwner() = 0;
+};
+typedef IZMR_VB* PZMR_VB;
+
+// Index buffer; Bind(TRUE) binds it as the element buffer, GetFmt gives the GL index type.
+struct IZMR_IB {
+  virtual ~IZMR_IB() {}
+  virtual INT Fill(ZMR_HANDLE pData, INT nSize, BOOL bDynamic) = 0;
+  virtual INT Bind(BOOL bBind) = 0;
+  virtual void SetOwner(ZMR_HANDLE pOwner) = 0;
+  virtual ZMR_HANDLE GetOwner() = 0;
+  virtual UINT GetFmt() = 0;
+};
+typedef IZMR_IB* PZMR_IB;
+
+// The rendering device. Its rendering state is process-wide, shared by every device.
+struct IZMR_Device {
+  virtual ~IZMR_Device() {}
+
+  virtual INT SetTransform(INT nType, ZMR_HANDLE pMatrix) = 0;
+  virtual INT GetTransform(INT nType, ZMR_HANDLE pMatrix) = 0;
+  virtual INT SetTransformIdentity(INT nType) = 0;
+  virtual INT BeginScene() = 0;
+  virtual INT EndScene() = 0;
+  virtual INT SetRenderState(INT nState, INT nValue) = 0;
+  virtual INT SetRenderState(INT nState, void* pData) = 0;
+  virtual INT SetStatusEnable(INT nCap) = 0;
+  virtual INT SetStatusDisable(INT nCap) = 0;
+  virtual INT SetTextureEnv(INT nName, FLOAT fValue) = 0;
+  virtual INT SetTextureAddressS(INT nStage, INT nMode) = 0;
+  virtual INT SetTextureAddressT(INT nStage, INT nMode) = 0;
+  virtual INT SetTextureFilterMin(INT nStage, INT nFilter) = 0;
+  virtual INT SetTextureFilterMag(INT nStage, INT nFilter) = 0;
+  virtual INT SetTextureStageOp(INT nStage, INT nOp) = 0;
+  virtual INT SetFVF(INT nFormat) = 0;
+  virtual INT SetTexture(INT nStage, IZMR_Texture* pTexture) = 0;
+  virtual INT SetColor(FLOAT r, FLOAT g, FLOAT b, FLOAT a) = 0;
+  virtual INT SetColor(FLOAT* pRgba) = 0;
+  virtual INT SetStreamSource(IZMR_VB* pVB) = 0;
+  virtual INT SetIndices(IZMR_IB* pIB) = 0;
+  virtual INT DrawPrimitivef() = 0;
+  virtual INT DrawIndexedPrimitivef(INT nMode, INT nCount) = 0;
+  virtual INT DrawPrimitiveUPf(INT nMode, INT nFirst, INT nCount, const void* pVtx, INT nStride) = 0;
+  virtual INT DrawIndexedPrimitiveUPf(INT nMode, INT nCount, const void* pIdx, const void* pVtx, INT nStride) = 0;
+  virtual INT DrawPrimitiveUPi(INT nMode, INT nFirst, INT nCount, const void* pVtx, INT nStride) = 0;
+  virtual INT DrawIndexedPrimitiveUPi(INT nMode, INT nCount, const void* pIdx, const void* pVtx, INT nStride) = 0;
+  virtual INT Clear(DWORD dFlags) = 0;
+  virtual INT Present(ZMR_HANDLE p1, ZMR_HANDLE p2, ZMR_HANDLE p3, ZMR_HANDLE p4) = 0;
+
+  virtual ZMR_HANDLE GetMainApp() = 0;
+  virtual ZMR_HANDLE GetSprite() = 0;
+  virtual ZMR_HANDLE GetInput() = 0;
+  virtual ZMR_HANDLE GetNetwork() = 0;
+  virtual ZMR_HANDLE GetUserData1() = 0;
+  virtual ZMR_HANDLE GetUserData2() = 0;
+  virtual ZMR_HANDLE GetUserData3() = 0;
+  virtual ZMR_HANDLE GetUserData4() = 0;
+  virtual void SetMainApp(ZMR_HANDLE p) = 0;
+  virtual void SetSprite(ZMR_HANDLE p) = 0;
+  virtual void SetInput(ZMR_HANDLE p) = 0;
+  virtual void SetNetwork(ZMR_HANDLE p) = 0;
+  virtual void SetUserData1(ZMR_HANDLE p) = 0;
+  virtual void SetUserData2(ZMR_HANDLE p) = 0;
+  virtual void SetUserData3(ZMR_HANDLE p) = 0;
+  virtual void SetUserData4(ZMR_HANDLE p) = 0;
+};
+typedef IZMR_Device* PZMR_DEVICE;
+
+// Makes the device and binds it to the window; cmd, p4, p5 and p6 are not used.
+INT ZMR_CreateDevice(char* cmd, PZMR_DEVICE* pOut, ZMR_HANDLE hWnd, ZMR_HANDLE p4, ZMR_HANDLE p5, ZMR_HANDLE p6);
+// Deletes the device and nulls the pointer; a null pointer is left alone.
+INT ZMR_DestroyDevice(PZMR_DEVICE* pDev);
+
+// Draws from user memory with an explicit format, without a device and without textures.
+// Indices are 16-bit unsigned. The ...i forms take 16.16 fixed-point members throughout.
+INT ZMR_DrawPrimitiveUPf(INT nFormat, INT nMode, INT nFirst, INT nCount, const void* pVtx, INT nStride);
+INT ZMR_DrawIndexedPrimitiveUPf(INT nFormat, INT nMode, INT nCount, const void* pIdx, const void* pVtx, INT nStride);
+INT ZMR_DrawPrimitiveUPi(INT nFormat, INT nMode, INT nFirst, INT nCount, const void* pVtx, INT nStride);
+INT ZMR_DrawIndexedPrimitiveUPi(INT nFormat, INT nMode, INT nCount, const void* pIdx, const void* pVtx, INT nStride);
+
 // ---- textures ----
 
 #endif

@@ -17,4 +17,8 @@ BOOL ZmrPlat_GetCursorPos(ZMR_HWND hWnd, INT* x, INT* y);
 // Is the left mouse button down now?
 BOOL ZmrPlat_IsLeftButtonDown();
 
+// ---- display context ----
+// eglSwapBuffers on the device's display and surface (the device's Present).
+BOOL ZmrPlat_SwapBuffers(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglSurface);
+
 #endif
