@@ -1,0 +1,257 @@
+// Records and classes of the ASE models, shared by the text parser (zmx_ase.cpp), the
+// binary model file (zmx_asb.cpp), the text dumps (zmx_ast.cpp), animation and drawing
+// (zmx_model.cpp) and the instances (zmx_inst.cpp).
+//
+// Array ownership: every array pointer below is allocated with new[] of its own element
+// type (render vertices as BYTE[vertex count * stride]) and released by the record's
+// Release(); a record is never copied.
+#ifndef ZMX_MODEL_H
+#define ZMX_MODEL_H
+
+#include <vector>
+#include "ZMX_Base.h"
+
+#define ZMXASE_VERSION "KzAsm00.01"
+
+enum
+{
+  ZMXASE_NAME_LEN   = 32,   // geometry names, parent names
+  ZMXASE_TEX_LEN    = 160,  // texture file names of text-loaded models, file names
+  ZMXASB_TEX_LEN    = 128,  // texture file names in the binary model file
+  ZMXASE_FVF_POS    = 1,    // x, y, z
+  ZMXASE_FVF_POSTEX = 9,    // x, y, z, u, v
+  ZMXASE_TRIANGLES  = 4,    // GL triangle-list mode handed to the device
+};
+
+// The first 40 bytes of a source model and of the binary model file.
+struct ZMXASE_HEADER
+{
+  char sVer[16];
+  INT  nFrmF;    // first frame
+  INT  nFrmL;    // last frame
+  INT  nFrmS;    // frames per second
+  INT  nFrmT;    // ticks per frame
+  INT  nMtl;     // material count
+  INT  nGeo;     // geometry count
+
+  ZMXASE_HEADER();
+};
+
+struct ZMXASE_KEY          // 20 bytes in memory and on file
+{
+  INT   nF;                // frame = tick / ticks per frame
+  FLOAT x, y, z, w;        // rotation: absolute quaternion; position: x, y, z, 0
+};
+
+struct ZMXASE_FACE
+{
+  uint16_t a, b, c;
+  ZMXASE_FACE() : a(0), b(1), c(2) {}
+};
+
+struct ZMXASE_TVERT
+{
+  INT   nP;                // position index, filled during set-up
+  FLOAT u, v, w;
+};
+
+struct ZMXASE_VTX_T        // vertex format 9
+{
+  FLOAT x, y, z, u, v;
+};
+
+struct ZMXASE_NODETM
+{
+  ZMXMATRIX mtW;           // node TM from the TM_ROW lines
+  ZMXMATRIX mtL;           // relative TM: node TM x inverse(parent's node TM)
+};
+
+struct ZMXASE_MTL
+{
+  char         sTex[ZMXASE_TEX_LEN];  // base name and extension of the diffuse bitmap
+  PZMR_TEXTURE pTex;                  // owned; null until textures are loaded
+
+  ZMXASE_MTL();
+  ~ZMXASE_MTL();
+  void Release();
+  ZMXASE_MTL(const ZMXASE_MTL&) = delete;
+  ZMXASE_MTL& operator=(const ZMXASE_MTL&) = delete;
+};
+
+struct ZMXASB_MTL
+{
+  char         sTex[ZMXASB_TEX_LEN];
+  PZMR_TEXTURE pTex;
+
+  ZMXASB_MTL();
+  ~ZMXASB_MTL();
+  void Release();
+  ZMXASB_MTL(const ZMXASB_MTL&) = delete;
+  ZMXASB_MTL& operator=(const ZMXASB_MTL&) = delete;
+};
+
+// Geometry of a text-loaded model. The parse arrays (vertices to texture faces) live
+// only between parsing and the end of set-up.
+struct ZMXASE_GEO
+{
+  char          sName[ZMXASE_NAME_LEN];
+  char          sPrnt[ZMXASE_NAME_LEN];
+  INT           nPrnt;     // parent index, -1 for none
+  INT           nMtl;      // material index, -1 for none
+  INT           nVtx, nFce, nTvtx, nTfce;
+  ZMXVECTOR3*   pVtx;
+  ZMXASE_FACE*  pFce;
+  ZMXASE_TVERT* pTvtx;
+  ZMXASE_FACE*  pTfce;
+  ZMXASE_NODETM TmInf;
+  std::vector<ZMXASE_KEY> vRot;
+  std::vector<ZMXASE_KEY> vTrs;
+  ZMXMATRIX     mtW;       // animated, model space
+  ZMXMATRIX     mtL;       // animated, relative to the parent
+  INT           nRfce;     // render faces
+  INT           nRvtx;     // render vertices
+  ZMXASE_FACE*  pRfce;
+  void*         pRvtx;
+  INT           nFVF;      // 1 or 9; 0 or 8 when there is nothing to draw
+  INT           nStrd;     // 12, 20 or 0
+
+  ZMXASE_GEO();
+  ~ZMXASE_GEO();
+  void ReleaseParse();     // parse arrays, their counts and pointers zeroed
+  void Release();          // every array; render counts kept
+  ZMXASE_GEO(const ZMXASE_GEO&) = delete;
+  ZMXASE_GEO& operator=(const ZMXASE_GEO&) = delete;
+};
+
+// Geometry of a binary-loaded model.
+struct ZMXASB_GEO
+{
+  char          sName[ZMXASE_NAME_LEN];
+  INT           nPrnt;
+  INT           nMtl;
+  INT           nRfce;
+  INT           nRvtx;
+  ZMXASE_FACE*  pRfce;
+  void*         pRvtx;
+  INT           nFVF;
+  INT           nStrd;
+  ZMXMATRIX     mtTm;      // relative TM
+  ZMXMATRIX     mtW;
+  ZMXMATRIX     mtL;
+  INT           nRot;
+  INT           nTrs;
+  ZMXASE_KEY*   pRot;
+  ZMXASE_KEY*   pTrs;
+
+  ZMXASB_GEO();
+  ~ZMXASB_GEO();
+  void Release();
+  ZMXASB_GEO(const ZMXASB_GEO&) = delete;
+  ZMXASB_GEO& operator=(const ZMXASB_GEO&) = delete;
+};
+
+// Per-geometry state of an instance.
+struct ZMXASE_NODE
+{
+  ZMXMATRIX mtW;
+  ZMXMATRIX mtL;
+  INT       nPrnt;
+  ZMXASE_NODE() : nPrnt(-1) {}
+};
+
+// Parser keyword table, in the order the hierarchy writer and the parser index it.
+struct ZMXASE_KEYWORD
+{
+  char sKey[40];
+  INT  iLen;
+};
+
+enum EZMXASE_KEY
+{
+  ZMXASE_SCENE, ZMXASE_SCENE_FIRSTFRAME, ZMXASE_SCENE_LASTFRAME, ZMXASE_SCENE_FRAMESPEED,
+  ZMXASE_SCENE_TICKSPERFRAME, ZMXASE_MATERIAL_LIST, ZMXASE_MATERIAL_COUNT, ZMXASE_MATERIAL,
+  ZMXASE_MAP_DIFFUSE, ZMXASE_BITMAP, ZMXASE_GEOMOBJECT, ZMXASE_NODE_NAME, ZMXASE_NODE_PARENT,
+  ZMXASE_MATERIAL_REF, ZMXASE_NODE_TM, ZMXASE_TM_ROW0, ZMXASE_TM_ROW1, ZMXASE_TM_ROW2,
+  ZMXASE_TM_ROW3, ZMXASE_MESH, ZMXASE_MESH_NUMVERTEX, ZMXASE_MESH_NUMFACES,
+  ZMXASE_MESH_VERTEX_LIST, ZMXASE_MESH_VERTEX, ZMXASE_MESH_FACE_LIST, ZMXASE_MESH_FACE,
+  ZMXASE_MESH_NUMTVERTEX, ZMXASE_MESH_TVERTLIST, ZMXASE_MESH_TVERT, ZMXASE_MESH_NUMTVFACES,
+  ZMXASE_MESH_TFACELIST, ZMXASE_MESH_TFACE, ZMXASE_MESH_NORMALS, ZMXASE_TM_ANIMATION,
+  ZMXASE_CONTROL_ROT_TRACK, ZMXASE_CONTROL_ROT_SAMPLE, ZMXASE_CONTROL_SCALE_TRACK,
+  ZMXASE_CONTROL_SCALE_SAMPLE, ZMXASE_CONTROL_POS_TRACK, ZMXASE_CONTROL_POS_SAMPLE,
+  ZMXASE_CONTROL_ROT_TCB, ZMXASE_KEYWORD_COUNT
+};
+
+extern const ZMXASE_KEYWORD g_ZmxAseKey[ZMXASE_KEYWORD_COUNT];
+
+// Text-loaded source model.
+class CZmxAseTxt : public IZMX_Model
+{
+public:
+  char          m_sFile[ZMXASE_TEX_LEN];
+  PZMR_DEVICE   m_pDev;
+  ZMXASE_HEADER m_Header;
+  ZMXASE_MTL*   m_pMtl;
+  ZMXASE_GEO*   m_pGeo;
+  DOUBLE        m_dFrame;
+  DOUBLE        m_dTime;
+  INT           m_nFrmBgn;
+  INT           m_nFrmEnd;
+  ZMXMATRIX     m_mtWorld;
+
+  CZmxAseTxt();
+  virtual ~CZmxAseTxt();
+  virtual INT Create(ZMR_HANDLE p1 = 0, ZMR_HANDLE p2 = 0, ZMR_HANDLE p3 = 0, ZMR_HANDLE p4 = 0);
+  virtual INT Destroy();
+  virtual INT FrameMove();
+  virtual INT Render();
+  virtual INT SetAttrib(INT code, ZMR_HANDLE value);
+  virtual INT GetAttrib(INT code, ZMR_HANDLE value);
+
+  INT Animate(ZMXMATRIX* out, INT index, FLOAT frame);
+  INT LoadTextures(INT colorKey);
+
+  INT Parse();              // zmx_ase.cpp: the four passes; 0 or 0xF0000003
+  INT SetupRenderData();    // zmx_ase.cpp
+
+  // Side files beside the ASE file, written in this order after set-up; a file that
+  // cannot be created is skipped.
+  INT WriteCnf();           // zmx_ast.cpp: "<dir><base>Cnf.txt"
+  INT WriteAsb();           // zmx_asb.cpp: "<drive><dir><base>.asb"
+  INT WriteAst();           // zmx_ast.cpp: "<drive><dir><base>.ast"
+};
+
+// Binary-loaded source model.
+class CZmxAseBin : public IZMX_Model
+{
+public:
+  PZMR_DEVICE   m_pDev;
+  char          m_sFile[ZMXASE_TEX_LEN];
+  ZMXASE_HEADER m_Header;
+  ZMXASB_MTL*   m_pMtl;
+  ZMXASB_GEO*   m_pGeo;
+  DOUBLE        m_dFrame;
+  DOUBLE        m_dTime;
+  INT           m_nFrmBgn;
+  INT           m_nFrmEnd;
+  ZMXMATRIX     m_mtWorld;
+
+  CZmxAseBin();
+  virtual ~CZmxAseBin();
+  virtual INT Create(ZMR_HANDLE p1 = 0, ZMR_HANDLE p2 = 0, ZMR_HANDLE p3 = 0, ZMR_HANDLE p4 = 0);
+  virtual INT Destroy();
+  virtual INT FrameMove();
+  virtual INT Render();
+  virtual INT SetAttrib(INT code, ZMR_HANDLE value);
+  virtual INT GetAttrib(INT code, ZMR_HANDLE value);
+
+  INT Animate(ZMXMATRIX* out, INT index, FLOAT frame);
+  INT LoadTextures(INT colorKey);
+
+  // zmx_asb.cpp: reads m_sFile into m_Header, m_pMtl and m_pGeo and verifies it; 0, or
+  // 0xF0000003 when the file cannot be opened, or 0xF0000002 (after one "Err:" line
+  // naming the file and the reason) when its contents do not hold together. On failure
+  // nothing is left allocated and both counts are 0.
+  INT ReadAsb();
+};
+
+#endif
