@@ -49,8 +49,14 @@ INT KzFile_FindByExt(KZFILE_NODE** tail, const char* dir, const char* ext);
 void KzFile_DestroyList(KZFILE_NODE** head);
 INT  KzFile_MakeDir(const char* path);
 INT  KzFile_Remove(const char* path);
-// Formats t as "YYYY MM DD hh:mm:ss" (date in UTC, time of day local); any output may
-// be null. Sizes: all 32, year 8, month 4, day 4, time 12.
+// Sizes of the outputs of KzFile_TimeText, terminator included.
+#define KZFILE_TIME_ALL_MAX  32
+#define KZFILE_TIME_YEAR_MAX 8
+#define KZFILE_TIME_MDAY_MAX 4   // month and day
+#define KZFILE_TIME_HMS_MAX  12
+
+// Formats t as "YYYY MM DD hh:mm:ss": the date in UTC, the time of day in local time.
+// Any output may be null; each is cut to its KZFILE_TIME_*_MAX size.
 void KzFile_TimeText(char* all, char* year, char* month, char* day, char* time, INT t);
 
 #endif
