@@ -1,0 +1,33 @@
+// Shared by the decoders: the one pixel allocator and the size checks that keep a
+// hostile header from asking for more memory than its file could ever fill.
+#ifndef IMG_LOCAL_H
+#define IMG_LOCAL_H
+
+#include <cstddef>
+#include <cstdint>
+#include "ZMR_Image.h"
+
+// Largest number of decoded bytes that one byte of file may stand for, by coding.
+#define KZIMG_RATIO_RAW   2     // uncompressed rows: at least half the pixels present
+#define KZIMG_RATIO_RLE   128   // a TGA run packet of 1 + b bytes gives up to 128 pixels
+#define KZIMG_RATIO_ZLIB  1032  // deflate's largest expansion
+#define KZIMG_RATIO_JPEG  4096  // flat progressive scans code many blocks per bit
+
+// new (nothrow) BYTE[n]; null when n is 0 or memory is short.
+BYTE* KzImg_Alloc(size_t n);
+
+// True when width and height lie in 1..ZMR_IMG_MAX_SIDE, depth is positive and
+// width x height x depth bytes could come from fileLen bytes at the given ratio.
+bool KzImg_SizeFits(int64_t width, int64_t height, int64_t depth, int64_t fileLen, int64_t ratio);
+
+// Little-endian fields of an in-memory file.
+inline uint32_t KzImg_Le16(const BYTE* p) { return p[0] | (p[1] << 8); }
+inline uint32_t KzImg_Le32(const BYTE* p)
+{
+    return p[0] | (p[1] << 8) | (p[2] << 16) | ((uint32_t)p[3] << 24);
+}
+
+// Reverses the order of the rows of a block in place.
+void KzImg_FlipRows(BYTE* pixels, INT width, INT height, INT depth);
+
+#endif
