@@ -6,6 +6,64 @@
 
 // ---- camera ----
 
+// The value that every camera's GetType returns.
+#define ZMXCAMERA_TYPE ((DWORD)0x5A43414D)
+
+// A perspective camera for a z-up world (view space x right, y forward, z up). The view
+// handed to the device is converted to the GL eye space (x right, y up, looking down -z).
+// Getters return pointers into the camera that follow later changes; axes, planes and
+// corners are those of the last Update.
+class IZMX_Camera
+{
+public:
+  virtual ~IZMX_Camera() {}
+
+  // Recomputes the axes, the view-projection and its inverse, the frustum corners and planes.
+  virtual INT Update() = 0;
+  // Update, SetTransformView and SetTransformProj in that order.
+  virtual INT SetTransformAll() = 0;
+  virtual INT SetTransformView() = 0;
+  virtual INT SetTransformProj() = 0;
+  // The camera has no attributes: always -1.
+  virtual INT SetAttrib(INT nCode, ZMR_HANDLE pValue) = 0;
+  virtual DWORD GetType() = 0;
+
+  // Three floats each; a null pointer stands for (0, 0, 0). Rebuilds the view.
+  virtual void SetParamView(const FLOAT* pEye, const FLOAT* pLook, const FLOAT* pUp) = 0;
+  // Field of view in radians; aspect = width / height. Rebuilds the projection.
+  virtual void SetParamProj(FLOAT fFov, FLOAT fScnW, FLOAT fScnH, FLOAT fNear, FLOAT fFar) = 0;
+  // 16 floats; a null pointer stands for the identity. The stored parameters stay.
+  virtual void SetMatrixView(const FLOAT* pMatrix) = 0;
+  virtual void SetMatrixProj(const FLOAT* pMatrix) = 0;
+  // Each output that is not null receives its value.
+  virtual void GetParamView(FLOAT* pEye, FLOAT* pLook, FLOAT* pUp) = 0;
+  virtual void GetParamProj(FLOAT* pFov, FLOAT* pScnW, FLOAT* pScnH, FLOAT* pNear, FLOAT* pFar) = 0;
+
+  virtual const FLOAT* GetMatrixView() = 0;   // z-up, unconverted
+  virtual const FLOAT* GetMatrixProj() = 0;
+  virtual const FLOAT* GetEye() = 0;
+  virtual const FLOAT* GetLook() = 0;
+  virtual const FLOAT* GetUp() = 0;
+  virtual const FLOAT* GetAxisX() = 0;        // right
+  virtual const FLOAT* GetAxisY() = 0;        // forward
+  virtual const FLOAT* GetAxisZ() = 0;        // up
+  // Near, far, left, right, top, bottom (a, b, c, d each); normals point out of the frustum.
+  virtual const FLOAT* GetFrustumPlanes() = 0;
+  // Near corners then far corners, each left-bottom, right-bottom, right-top, left-top.
+  virtual const FLOAT* GetFrustumPoints() = 0;
+
+  // Eye and look move together; turns keep the eye and take degrees times the factor.
+  virtual void MoveSideward(FLOAT fDistance) = 0;
+  virtual void MoveForward(FLOAT fDistance, FLOAT fUnused) = 0;
+  virtual void RotateYaw(FLOAT fFactor, FLOAT fDegrees) = 0;     // about the world z axis
+  virtual void RotatePitch(FLOAT fFactor, FLOAT fDegrees) = 0;   // about the camera's right axis
+};
+typedef IZMX_Camera* PZMX_CAMERA;
+
+// The device (not owned) must outlive the camera. 0xF0000002 for a null device.
+INT ZMX_CreateCamera(char* sCmd, IZMX_Camera** pOut, ZMR_HANDLE pDev, ZMR_HANDLE p3, ZMR_HANDLE p4, ZMR_HANDLE p5);
+INT ZMX_DestroyCamera(IZMX_Camera** pCam);
+
 // ---- entities: grid and axis ----
 
 // ---- models ----
