@@ -75,8 +75,8 @@ enum EZMX_MODEL
   ZMXMODEL_TIME           = 0x1002,    // set/get: DOUBLE model time in seconds
   ZMXMODEL_WORLD          = 0x1003,    // set/get: ZMXMATRIX world matrix
   ZMXMODEL_WORLD_PTR      = 0x1004,    // get: address of the world matrix, into a pointer slot
-  ZMXMODEL_GEO_WORLD      = 0x1005,    // get: INT geometry index in, then 16 FLOAT out
-  ZMXMODEL_GEO_WORLD_PTR  = 0x1006,    // get: INT geometry index in, then a pointer slot out
+  ZMXMODEL_GEO_WORLD      = 0x1005,    // get: { INT index (in); FLOAT m[16] (out); }
+  ZMXMODEL_GEO_WORLD_PTR  = 0x1006,    // get: { INT index (in); ZMXMATRIX* p (out); }
   ZMXMODEL_FRAME_RANGE    = 0x1011,    // set/get: two INT, first and last frame played
   ZMXMODEL_LOAD_TEXTURE   = 0x100001,  // set, source models only: INT colour key 0x00RRGGBB
 };

@@ -69,7 +69,7 @@ struct ZMXASE_NODETM
 struct ZMXASE_MTL
 {
   char         sTex[ZMXASE_TEX_LEN];  // base name and extension of the diffuse bitmap
-  PZMR_TEXTURE pTex;                  // owned; null until textures are loaded
+  IZMR_Texture* pTex;                 // owned; null until textures are loaded
 
   ZMXASE_MTL();
   ~ZMXASE_MTL();
@@ -81,7 +81,7 @@ struct ZMXASE_MTL
 struct ZMXASB_MTL
 {
   char         sTex[ZMXASB_TEX_LEN];
-  PZMR_TEXTURE pTex;
+  IZMR_Texture* pTex;
 
   ZMXASB_MTL();
   ~ZMXASB_MTL();
@@ -253,5 +253,41 @@ public:
   // nothing is left allocated and both counts are 0.
   INT ReadAsb();
 };
+
+// Instances: per-copy time, range, world matrix and node matrices over a source's data.
+template <class S>
+class CZmxAseInst : public IZMX_Model
+{
+public:
+  PZMR_DEVICE  m_pDev;
+  S*           m_pSrc;
+  INT          m_nFrmF, m_nFrmL, m_nFrmS, m_nFrmT;
+  INT          m_nMtl;
+  decltype(S::m_pMtl) m_pMtl;
+  INT          m_nGeo;
+  decltype(S::m_pGeo) m_pGeo;
+  DOUBLE       m_dFrame;
+  DOUBLE       m_dTime;
+  INT          m_nFrmBgn;
+  INT          m_nFrmEnd;
+  ZMXMATRIX    m_mtWorld;
+  ZMXASE_NODE* m_pNode;
+
+  CZmxAseInst();
+  virtual ~CZmxAseInst();
+  virtual INT Create(ZMR_HANDLE p1 = 0, ZMR_HANDLE p2 = 0, ZMR_HANDLE p3 = 0, ZMR_HANDLE p4 = 0);
+  virtual INT Destroy();
+  virtual INT FrameMove();
+  virtual INT Render();
+  virtual INT SetAttrib(INT code, ZMR_HANDLE value);
+  virtual INT GetAttrib(INT code, ZMR_HANDLE value);
+};
+
+typedef CZmxAseInst<CZmxAseTxt> CZmxAseTxtInst;
+typedef CZmxAseInst<CZmxAseBin> CZmxAseBinInst;
+
+// Local matrix at a fractional frame from a rest pose and two key tracks.
+void ZmxAse_Animate(ZMXMATRIX* out, const ZMXMATRIX& tm, const ZMXASE_KEY* rot, INT nRot,
+                    const ZMXASE_KEY* trs, INT nTrs, FLOAT x);
 
 #endif

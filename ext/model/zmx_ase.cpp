@@ -1,0 +1,695 @@
+// ASE text parser: four passes over the file (scene, materials, geometry, animation),
+// then the set-up that turns the parse arrays into render arrays.
+//
+// The file is read into memory once and walked line by line. Inside every block the
+// parser enters, a block it does not know is skipped whole, to its own matching brace, so
+// that what follows it (the rest of a mesh, later animation tracks) is still read.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "ZMR_Util.h"
+#include "model/zmx_model.h"
+#include "util/zmr_log.h"
+#include "util/zmr_util.h"
+
+#define ZMXASE_KEY_ENTRY(s) { s, (INT)sizeof(s) - 1 }
+
+const ZMXASE_KEYWORD g_ZmxAseKey[ZMXASE_KEYWORD_COUNT] = {
+  ZMXASE_KEY_ENTRY("*SCENE {"),
+  ZMXASE_KEY_ENTRY("*SCENE_FIRSTFRAME"),
+  ZMXASE_KEY_ENTRY("*SCENE_LASTFRAME"),
+  ZMXASE_KEY_ENTRY("*SCENE_FRAMESPEED"),
+  ZMXASE_KEY_ENTRY("*SCENE_TICKSPERFRAME"),
+  ZMXASE_KEY_ENTRY("*MATERIAL_LIST {"),
+  ZMXASE_KEY_ENTRY("*MATERIAL_COUNT"),
+  ZMXASE_KEY_ENTRY("*MATERIAL "),
+  ZMXASE_KEY_ENTRY("*MAP_DIFFUSE {"),
+  ZMXASE_KEY_ENTRY("*BITMAP"),
+  ZMXASE_KEY_ENTRY("*GEOMOBJECT {"),
+  ZMXASE_KEY_ENTRY("*NODE_NAME"),
+  ZMXASE_KEY_ENTRY("*NODE_PARENT"),
+  ZMXASE_KEY_ENTRY("*MATERIAL_REF"),
+  ZMXASE_KEY_ENTRY("*NODE_TM {"),
+  ZMXASE_KEY_ENTRY("*TM_ROW0"),
+  ZMXASE_KEY_ENTRY("*TM_ROW1"),
+  ZMXASE_KEY_ENTRY("*TM_ROW2"),
+  ZMXASE_KEY_ENTRY("*TM_ROW3"),
+  ZMXASE_KEY_ENTRY("*MESH {"),
+  ZMXASE_KEY_ENTRY("*MESH_NUMVERTEX"),
+  ZMXASE_KEY_ENTRY("*MESH_NUMFACES"),
+  ZMXASE_KEY_ENTRY("*MESH_VERTEX_LIST {"),
+  ZMXASE_KEY_ENTRY("*MESH_VERTEX"),
+  ZMXASE_KEY_ENTRY("*MESH_FACE_LIST {"),
+  ZMXASE_KEY_ENTRY("*MESH_FACE"),
+  ZMXASE_KEY_ENTRY("*MESH_NUMTVERTEX"),
+  ZMXASE_KEY_ENTRY("*MESH_TVERTLIST {"),
+  ZMXASE_KEY_ENTRY("*MESH_TVERT"),
+  ZMXASE_KEY_ENTRY("*MESH_NUMTVFACES"),
+  ZMXASE_KEY_ENTRY("*MESH_TFACELIST {"),
+  ZMXASE_KEY_ENTRY("*MESH_TFACE"),
+  ZMXASE_KEY_ENTRY("*MESH_NORMALS {"),
+  ZMXASE_KEY_ENTRY("*TM_ANIMATION {"),
+  ZMXASE_KEY_ENTRY("*CONTROL_ROT_TRACK {"),
+  ZMXASE_KEY_ENTRY("*CONTROL_ROT_SAMPLE"),
+  ZMXASE_KEY_ENTRY("*CONTROL_SCALE_TRACK {"),
+  ZMXASE_KEY_ENTRY("*CONTROL_SCALE_SAMPLE"),
+  ZMXASE_KEY_ENTRY("*CONTROL_POS_TRACK {"),
+  ZMXASE_KEY_ENTRY("*CONTROL_POS_SAMPLE"),
+  ZMXASE_KEY_ENTRY("*CONTROL_ROT_TCB {"),
+};
+
+namespace {
+
+const size_t ZMXASE_FILE_MAX = 512u << 20;  // larger ASE files are refused
+const int    ZMXASE_LINE_MAX = 511;         // longer input arrives as several lines
+
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline char Lower(char c) { return (c >= 'A' && c <= 'Z') ? (char)(c + 32) : c; }
+
+// One normalised line: a view into the file text.
+struct AseLine
+{
+  const char* p;
+  int         n;
+
+  // The keyword's letters in any case; a blank in the keyword stands for any run of
+  // blanks and tabs.
+  bool Is(INT key) const
+  {
+    const char* k = g_ZmxAseKey[key].sKey;
+    int i = 0;
+    for (; *k; ++k) {
+      if (*k == ' ') {
+        if (i >= n || !IsBlank(p[i]))
+          return false;
+        while (i < n && IsBlank(p[i]))
+          ++i;
+      }
+      else {
+        if (i >= n || Lower(p[i]) != Lower(*k))
+          return false;
+        ++i;
+      }
+    }
+    return true;
+  }
+
+  bool Opens() const { return n > 0 && p[n - 1] == '{'; }
+  bool Closes() const { return n > 0 && p[0] == '}'; }
+
+  // The text between the first and the second double quote, cut to the field.
+  void Quoted(char* out, size_t size) const
+  {
+    const char* e = p + n;
+    const char* a = (const char*)memchr(p, '"', n);
+    out[0] = 0;
+    if (!a)
+      return;
+    ++a;
+    const char* b = (const char*)memchr(a, '"', e - a);
+    if (!b)
+      b = e;
+    size_t len = (size_t)(b - a) < size - 1 ? (size_t)(b - a) : size - 1;
+    memcpy(out, a, len);
+    out[len] = 0;
+  }
+};
+
+// Reads the numbers of a line the way the scanf formats of the ASE lines do: "%*s"
+// skips a word, "%d" and "%f" skip white space and read a number, a literal must follow
+// at once. The first item that fails ends the line: later targets are left as they are.
+struct AseScan
+{
+  const char* p;
+  const char* e;
+  bool        ok;
+
+  explicit AseScan(const AseLine& l) : p(l.p), e(l.p + l.n), ok(true) {}
+
+  void SkipSpace() { while (p < e && IsSpace(*p)) ++p; }
+
+  AseScan& Word()
+  {
+    if (!ok) return *this;
+    SkipSpace();
+    if (p == e) { ok = false; return *this; }
+    while (p < e && !IsSpace(*p)) ++p;
+    return *this;
+  }
+
+  AseScan& Lit(char c)
+  {
+    if (ok) {
+      if (p < e && *p == c) ++p;
+      else ok = false;
+    }
+    return *this;
+  }
+
+  AseScan& Int(INT& out)
+  {
+    if (!ok) return *this;
+    SkipSpace();
+    const char* q = p;
+    bool neg = false;
+    if (q < e && (*q == '+' || *q == '-')) neg = (*q++ == '-');
+    if (q == e || *q < '0' || *q > '9') { ok = false; return *this; }
+    int64_t v = 0;
+    for (; q < e && *q >= '0' && *q <= '9'; ++q)
+      if (v <= 0x80000000LL) v = v * 10 + (*q - '0');
+    if (neg) v = -v;
+    out = (INT)(v > 0x7FFFFFFFLL ? 0x7FFFFFFFLL : (v < -0x80000000LL ? -0x80000000LL : v));
+    p = q;
+    return *this;
+  }
+
+  AseScan& Flt(FLOAT& out)
+  {
+    if (!ok) return *this;
+    SkipSpace();
+    const char* q = p;
+    bool neg = false;
+    if (q < e && (*q == '+' || *q == '-')) neg = (*q++ == '-');
+    bool hex = e - q > 1 && q[0] == '0' && (q[1] == 'x' || q[1] == 'X');
+    float v = 0;
+    std::from_chars_result r = { q, std::errc() };
+    if (!hex)
+      r = std::from_chars(q, e, v);
+    if (hex || r.ec == std::errc::result_out_of_range) {
+      // The rare forms go through the C library, which the fast path agrees with.
+      char tmp[64];
+      size_t len = (size_t)(e - p) < sizeof(tmp) - 1 ? (size_t)(e - p) : sizeof(tmp) - 1;
+      memcpy(tmp, p, len);
+      tmp[len] = 0;
+      char* end = tmp;
+      v = strtof(tmp, &end);
+      if (end == tmp) { ok = false; return *this; }
+      out = v;
+      p += end - tmp;
+      return *this;
+    }
+    if (r.ec != std::errc()) { ok = false; return *this; }
+    out = neg ? -v : v;
+    p = r.ptr;
+    return *this;
+  }
+};
+
+// Walks the in-memory file text line by line.
+class AseReader
+{
+public:
+  AseReader(const char* text, size_t size) : m_pBgn(text), m_pEnd(text + size), m_pCur(text) {}
+
+  void Rewind() { m_pCur = m_pBgn; }
+
+  bool Next(AseLine* line)
+  {
+    if (m_pCur >= m_pEnd)
+      return false;
+    const char* a = m_pCur;
+    size_t left = (size_t)(m_pEnd - a);
+    size_t lim = left < (size_t)ZMXASE_LINE_MAX ? left : (size_t)ZMXASE_LINE_MAX;
+    const char* nl = (const char*)memchr(a, '\n', lim);
+    const char* b = nl ? nl + 1 : a + lim;
+    m_pCur = b;
+
+    int n = (int)(b - a);
+    for (int i = n > 3 ? n - 3 : 0; i < n; ++i)
+      if (a[i] == '\r' || a[i] == '\n') { n = i; break; }
+    while (n > 0 && IsBlank(a[n - 1])) --n;
+    while (n > 0 && IsBlank(*a)) { ++a; --n; }
+    line->p = a;
+    line->n = n;
+    return true;
+  }
+
+  // Skips the rest of a block whose opening line has just been read.
+  void SkipBlock()
+  {
+    AseLine l;
+    int depth = 1;
+    while (Next(&l)) {
+      if (l.Closes()) {
+        if (--depth == 0)
+          return;
+      }
+      else if (l.Opens())
+        ++depth;
+    }
+  }
+
+  // Reads the lines of a block just entered up to its closing brace. on() returns true
+  // for a line it has used; an unused line that opens a block has that block skipped.
+  template <class F>
+  void Block(F on)
+  {
+    AseLine l;
+    while (Next(&l)) {
+      if (l.Closes())
+        return;
+      if (!on(l) && l.Opens())
+        SkipBlock();
+    }
+  }
+
+private:
+  const char* m_pBgn;
+  const char* m_pEnd;
+  const char* m_pCur;
+};
+
+// Declared counts are trusted only as far as the file can hold entries: every entry of
+// every list takes a line of its own, so all counts of a file together never need more
+// entries than it has lines.
+class AseBudget
+{
+public:
+  explicit AseBudget(int64_t lines) : m_nLeft(lines) {}
+  INT Take(INT n)
+  {
+    if (n <= 0)
+      return 0;
+    if (n > m_nLeft)
+      n = (INT)m_nLeft;
+    m_nLeft -= n;
+    return n;
+  }
+private:
+  int64_t m_nLeft;
+};
+
+inline uint16_t Index16(INT v) { return (v < 0 || v > 0xFFFF) ? 0xFFFF : (uint16_t)v; }
+
+inline INT KeyFrame(INT tick, INT ticksPerFrame)
+{
+  // A ticks-per-frame of 0 would divide by zero; such a file counts ticks as frames.
+  int64_t d = ticksPerFrame ? ticksPerFrame : 1;
+  return (INT)(int64_t)((int64_t)tick / d);
+}
+
+// Converts a UTF-16 text with byte-order mark in place to the 8-bit text it encodes;
+// characters above 255 become '?'.
+void FromUtf16(std::vector<BYTE>* buf)
+{
+  std::vector<BYTE>& b = *buf;
+  bool le = b[0] == 0xFF;
+  size_t n = (b.size() - 2) / 2;
+  for (size_t i = 0; i < n; ++i) {
+    unsigned lo = b[2 + 2 * i], hi = b[3 + 2 * i];
+    unsigned c = le ? (lo | hi << 8) : (hi | lo << 8);
+    b[i] = (BYTE)(c < 256 ? c : '?');
+  }
+  b.resize(n);
+}
+
+}  // namespace
+
+INT CZmxAseTxt::Parse()
+{
+  std::vector<BYTE> buf;
+  if (ZmrFile_ReadAll(m_sFile, &buf, ZMXASE_FILE_MAX) < 0)
+    return ZMR_EFILE;
+
+  if (buf.size() >= 2 && ((buf[0] == 0xFF && buf[1] == 0xFE) || (buf[0] == 0xFE && buf[1] == 0xFF)))
+    FromUtf16(&buf);
+  else if (buf.size() >= 3 && buf[0] == 0xEF && buf[1] == 0xBB && buf[2] == 0xBF)
+    buf.erase(buf.begin(), buf.begin() + 3);
+
+  if (memchr(buf.data(), 0, buf.size())) {
+    ZMR_LOGERR("Model Is Not Text: %s\n", m_sFile);
+    return ZMR_EFILE;
+  }
+
+  const char* text = (const char*)buf.data();
+  AseReader rd(text, buf.size());
+  AseBudget budget(1 + std::count(buf.begin(), buf.end(), (BYTE)'\n'));
+  AseLine l;
+
+  // Pass 1: scene values.
+  while (rd.Next(&l)) {
+    if (!l.Is(ZMXASE_SCENE))
+      continue;
+    rd.Block([&](const AseLine& s) {
+      INT* dst = nullptr;
+      if (s.Is(ZMXASE_SCENE_FIRSTFRAME)) dst = &m_Header.nFrmF;
+      else if (s.Is(ZMXASE_SCENE_LASTFRAME)) dst = &m_Header.nFrmL;
+      else if (s.Is(ZMXASE_SCENE_FRAMESPEED)) dst = &m_Header.nFrmS;
+      else if (s.Is(ZMXASE_SCENE_TICKSPERFRAME)) dst = &m_Header.nFrmT;
+      if (dst)
+        AseScan(s).Word().Int(*dst);
+      return dst != nullptr;
+    });
+    break;
+  }
+
+  // Pass 2: materials and their diffuse bitmaps.
+  rd.Rewind();
+  m_Header.nMtl = 0;
+  while (rd.Next(&l)) {
+    if (!l.Is(ZMXASE_MATERIAL_LIST))
+      continue;
+    rd.Block([&](const AseLine& s) {
+      if (s.Is(ZMXASE_MATERIAL_COUNT)) {
+        INT n = 0;
+        AseScan(s).Word().Int(n);
+        delete[] m_pMtl;
+        m_pMtl = nullptr;
+        m_Header.nMtl = budget.Take(n);
+        if (m_Header.nMtl > 0)
+          m_pMtl = new ZMXASE_MTL[m_Header.nMtl];
+        return true;
+      }
+      if (s.Is(ZMXASE_MATERIAL)) {
+        INT idx = -1;
+        AseScan(s).Word().Int(idx);
+        ZMXASE_MTL* mtl = (idx >= 0 && idx < m_Header.nMtl) ? &m_pMtl[idx] : nullptr;
+        rd.Block([&](const AseLine& m) {
+          if (!m.Is(ZMXASE_MAP_DIFFUSE))
+            return false;
+          rd.Block([&](const AseLine& d) {
+            if (!d.Is(ZMXASE_BITMAP))
+              return false;
+            if (mtl) {
+              char path[ZMXASE_LINE_MAX + 1], name[KZSTR_NAME_MAX], ext[KZSTR_EXT_MAX];
+              d.Quoted(path, sizeof(path));
+              KzStr_SplitPath(path, nullptr, nullptr, name, ext);
+              size_t n = ZmrStr_Copy(mtl->sTex, sizeof(mtl->sTex), name);
+              ZmrStr_Copy(mtl->sTex + n, sizeof(mtl->sTex) - n, ext);
+            }
+            return true;
+          });
+          return true;
+        });
+        return true;
+      }
+      return false;
+    });
+  }
+
+  // Pass 3: geometry objects.
+  rd.Rewind();
+  m_Header.nGeo = 0;
+  INT nGeo = 0;
+  while (rd.Next(&l))
+    nGeo += l.Is(ZMXASE_GEOMOBJECT);
+  if (nGeo > 0) {
+    m_pGeo = new ZMXASE_GEO[nGeo];
+    m_Header.nGeo = nGeo;
+    rd.Rewind();
+    INT next = 0;
+    while (rd.Next(&l) && next < nGeo) {
+      if (!l.Is(ZMXASE_GEOMOBJECT))
+        continue;
+      ZMXASE_GEO& g = m_pGeo[next++];
+      rd.Block([&](const AseLine& s) {
+        if (s.Is(ZMXASE_MATERIAL_REF)) { AseScan(s).Word().Int(g.nMtl); return true; }
+        if (s.Is(ZMXASE_NODE_NAME))    { s.Quoted(g.sName, sizeof(g.sName)); return true; }
+        if (s.Is(ZMXASE_NODE_PARENT))  { s.Quoted(g.sPrnt, sizeof(g.sPrnt)); return true; }
+        if (s.Is(ZMXASE_NODE_TM)) {
+          rd.Block([&](const AseLine& t) {
+            for (INT r = 0; r < 4; ++r) {
+              if (!t.Is(ZMXASE_TM_ROW0 + r))
+                continue;
+              FLOAT a = 0, b = 0, c = 0;
+              AseScan(t).Word().Flt(a).Flt(b).Flt(c);
+              FLOAT* row = &g.TmInf.mtW._11 + 4 * r;
+              row[0] = a; row[1] = b; row[2] = c; row[3] = (r == 3) ? 1.0f : 0.0f;
+              return true;
+            }
+            return false;
+          });
+          return true;
+        }
+        if (s.Is(ZMXASE_MESH)) {
+          rd.Block([&](const AseLine& m) {
+            INT n = 0;
+            if (m.Is(ZMXASE_MESH_NUMVERTEX)) {
+              AseScan(m).Word().Int(n);
+              delete[] g.pVtx;
+              g.pVtx = nullptr;
+              g.nVtx = budget.Take(n);
+              if (g.nVtx > 0)
+                g.pVtx = new ZMXVECTOR3[g.nVtx];
+            }
+            else if (m.Is(ZMXASE_MESH_NUMFACES)) {
+              AseScan(m).Word().Int(n);
+              delete[] g.pFce;
+              g.pFce = nullptr;
+              g.nFce = budget.Take(n);
+              if (g.nFce > 0)
+                g.pFce = new ZMXASE_FACE[g.nFce];
+            }
+            else if (m.Is(ZMXASE_MESH_VERTEX_LIST)) {
+              rd.Block([&](const AseLine& v) {
+                if (!v.Is(ZMXASE_MESH_VERTEX))
+                  return false;
+                INT i = 0;
+                FLOAT x = 0, y = 0, z = 0;
+                AseScan(v).Word().Int(i).Flt(x).Flt(y).Flt(z);
+                if (i >= 0 && i < g.nVtx)
+                  g.pVtx[i] = ZMXVECTOR3(x, y, z);
+                return true;
+              });
+            }
+            else if (m.Is(ZMXASE_MESH_FACE_LIST)) {
+              rd.Block([&](const AseLine& f) {
+                if (!f.Is(ZMXASE_MESH_FACE))
+                  return false;
+                INT i = 0, a = 0, b = 0, c = 0;
+                AseScan(f).Word().Int(i).Lit(':').Word().Int(a).Word().Int(b).Word().Int(c);
+                if (i >= 0 && i < g.nFce) {
+                  g.pFce[i].a = Index16(a);
+                  g.pFce[i].b = Index16(b);
+                  g.pFce[i].c = Index16(c);
+                }
+                return true;
+              });
+            }
+            else if (m.Is(ZMXASE_MESH_NUMTVERTEX)) {
+              AseScan(m).Word().Int(n);
+              delete[] g.pTvtx;
+              g.nTvtx = budget.Take(n);
+              g.pTvtx = new ZMXASE_TVERT[g.nTvtx];
+              for (INT i = 0; i < g.nTvtx; ++i)
+                g.pTvtx[i] = ZMXASE_TVERT{ -1, 0, 0, 0 };
+            }
+            else if (m.Is(ZMXASE_MESH_TVERTLIST)) {
+              rd.Block([&](const AseLine& v) {
+                if (!v.Is(ZMXASE_MESH_TVERT))
+                  return false;
+                INT i = 0;
+                FLOAT u = 0, tv = 0, w = 0;
+                AseScan(v).Word().Int(i).Flt(u).Flt(tv).Flt(w);
+                if (i >= 0 && i < g.nTvtx) {
+                  g.pTvtx[i].u = u;
+                  g.pTvtx[i].v = tv;
+                  g.pTvtx[i].w = w;
+                }
+                return true;
+              });
+            }
+            else if (m.Is(ZMXASE_MESH_NUMTVFACES)) {
+              AseScan(m).Word().Int(n);
+              delete[] g.pTfce;
+              g.nTfce = budget.Take(n);
+              g.pTfce = new ZMXASE_FACE[g.nTfce];
+            }
+            else if (m.Is(ZMXASE_MESH_TFACELIST)) {
+              rd.Block([&](const AseLine& f) {
+                if (!f.Is(ZMXASE_MESH_TFACE))
+                  return false;
+                INT i = 0, a = 0, b = 0, c = 0;
+                AseScan(f).Word().Int(i).Int(a).Int(b).Int(c);
+                if (i >= 0 && i < g.nTfce) {
+                  g.pTfce[i].a = Index16(a);
+                  g.pTfce[i].b = Index16(b);
+                  g.pTfce[i].c = Index16(c);
+                }
+                return true;
+              });
+            }
+            else if (m.Is(ZMXASE_MESH_NORMALS))
+              rd.SkipBlock();
+            else
+              return false;
+            return true;
+          });
+          return true;
+        }
+        if (s.Is(ZMXASE_TM_ANIMATION)) {  // read in pass 4
+          rd.SkipBlock();
+          return true;
+        }
+        return false;
+      });
+    }
+  }
+
+  // Pass 4: key tracks, by node name.
+  rd.Rewind();
+  while (rd.Next(&l)) {
+    if (!l.Is(ZMXASE_TM_ANIMATION))
+      continue;
+    ZMXASE_GEO* target = nullptr;
+    rd.Block([&](const AseLine& s) {
+      if (s.Is(ZMXASE_NODE_NAME)) {
+        char name[ZMXASE_NAME_LEN];
+        s.Quoted(name, sizeof(name));
+        target = nullptr;
+        for (INT i = 0; i < m_Header.nGeo && !target; ++i)
+          if (KzStr_CompareNoCase(m_pGeo[i].sName, name) == 0)
+            target = &m_pGeo[i];
+        return true;
+      }
+      if (s.Is(ZMXASE_CONTROL_POS_TRACK)) {
+        rd.Block([&](const AseLine& k) {
+          if (!k.Is(ZMXASE_CONTROL_POS_SAMPLE))
+            return false;
+          INT tick = 0;
+          FLOAT x = 0, y = 0, z = 0;
+          AseScan(k).Word().Int(tick).Flt(x).Flt(y).Flt(z);
+          if (target)
+            target->vTrs.push_back(ZMXASE_KEY{ KeyFrame(tick, m_Header.nFrmT), x, y, z, 0 });
+          return true;
+        });
+        return true;
+      }
+      if (s.Is(ZMXASE_CONTROL_ROT_TRACK)) {
+        rd.Block([&](const AseLine& k) {
+          if (!k.Is(ZMXASE_CONTROL_ROT_SAMPLE))
+            return false;
+          INT tick = 0;
+          FLOAT x = 0, y = 0, z = 0, a = 0;
+          AseScan(k).Word().Int(tick).Flt(x).Flt(y).Flt(z).Flt(a);
+          if (!target)
+            return true;
+          FLOAT sn = sinf(a * 0.5f), cs = cosf(a * 0.5f);
+          ZMXQUATERNION q(x * sn, y * sn, z * sn, cs);
+          // Samples turn relative to the previous one; keys hold absolute orientations.
+          if (!target->vRot.empty()) {
+            const ZMXASE_KEY& p = target->vRot.back();
+            q = ZMXQUATERNION(p.x, p.y, p.z, p.w) * q;
+          }
+          target->vRot.push_back(ZMXASE_KEY{ KeyFrame(tick, m_Header.nFrmT), q.x, q.y, q.z, q.w });
+          return true;
+        });
+        return true;
+      }
+      if (s.Is(ZMXASE_CONTROL_SCALE_TRACK)) {
+        rd.SkipBlock();
+        return true;
+      }
+      return false;
+    });
+  }
+  return 0;
+}
+
+INT CZmxAseTxt::SetupRenderData()
+{
+  INT nGeo = m_pGeo ? m_Header.nGeo : 0;
+
+  // 1. Parent links and rest poses relative to the parent.
+  for (INT i = 0; i < nGeo; ++i) {
+    ZMXASE_GEO& g = m_pGeo[i];
+    g.nPrnt = -1;
+    for (INT j = 0; j < nGeo && g.sPrnt[0]; ++j)
+      if (KzStr_CompareNoCase(m_pGeo[j].sName, g.sPrnt) == 0) { g.nPrnt = j; break; }
+    if (g.nPrnt >= 0) {
+      ZMXMATRIX inv;
+      inv.Inverse(&m_pGeo[g.nPrnt].TmInf.mtW, 1);
+      g.TmInf.mtL = g.TmInf.mtW * inv;
+    }
+    else
+      g.TmInf.mtL = g.TmInf.mtW;
+  }
+
+  // 2. Positions from scene space into node space.
+  for (INT i = 0; i < nGeo; ++i) {
+    ZMXASE_GEO& g = m_pGeo[i];
+    ZMXMATRIX inv;
+    inv.Inverse(&g.TmInf.mtW, 1);
+    for (INT v = 0; v < g.nVtx; ++v)
+      inv.TransformCoord(&g.pVtx[v], &g.pVtx[v]);
+  }
+
+  // 3, 4. Vertex format and stride.
+  for (INT i = 0; i < nGeo; ++i) {
+    ZMXASE_GEO& g = m_pGeo[i];
+    g.nFVF = g.pVtx ? ZMXASE_FVF_POS : 0;
+    if (g.nTfce > 0 && g.nMtl >= 0)
+      g.nFVF |= ZMR_FVF_TEX1;
+    g.nStrd = g.nFVF == ZMXASE_FVF_POS ? (INT)sizeof(ZMXVECTOR3)
+            : g.nFVF == ZMXASE_FVF_POSTEX ? (INT)sizeof(ZMXASE_VTX_T) : 0;
+  }
+
+  // 5, 6. Render indices and vertices. Triangles that name a vertex outside its array
+  // (or a texture face without a position face) are left out, so that every drawn index
+  // lies inside the render vertices.
+  for (INT i = 0; i < nGeo; ++i) {
+    ZMXASE_GEO& g = m_pGeo[i];
+    if (g.nFVF == ZMXASE_FVF_POS) {
+      g.nRvtx = g.nVtx;
+      g.pRfce = new ZMXASE_FACE[g.nFce > 0 ? g.nFce : 1];
+      INT n = 0;
+      for (INT f = 0; f < g.nFce; ++f) {
+        const ZMXASE_FACE& s = g.pFce[f];
+        if (s.a < g.nVtx && s.b < g.nVtx && s.c < g.nVtx)
+          g.pRfce[n++] = s;
+      }
+      g.nRfce = n;
+      BYTE* vtx = new BYTE[(size_t)g.nRvtx * g.nStrd];
+      memcpy(vtx, g.pVtx, (size_t)g.nRvtx * g.nStrd);
+      g.pRvtx = vtx;
+    }
+    else if (g.nFVF == ZMXASE_FVF_POSTEX) {
+      g.nRvtx = g.nTvtx;
+      INT nUsable = g.nTfce < g.nFce ? g.nTfce : g.nFce;
+      g.pRfce = new ZMXASE_FACE[nUsable > 0 ? nUsable : 1];
+      INT n = 0;
+      for (INT f = 0; f < nUsable; ++f) {
+        const ZMXASE_FACE& p = g.pFce[f];
+        const ZMXASE_FACE& t = g.pTfce[f];
+        if (p.a >= g.nVtx || p.b >= g.nVtx || p.c >= g.nVtx ||
+            t.a >= g.nTvtx || t.b >= g.nTvtx || t.c >= g.nTvtx)
+          continue;
+        g.pTvtx[t.a].nP = p.a;
+        g.pTvtx[t.b].nP = p.b;
+        g.pTvtx[t.c].nP = p.c;
+        g.pRfce[n++] = t;
+      }
+      g.nRfce = n;
+      ZMXASE_VTX_T* vtx = (ZMXASE_VTX_T*)new BYTE[(size_t)g.nRvtx * g.nStrd];
+      for (INT v = 0; v < g.nRvtx; ++v) {
+        const ZMXASE_TVERT& t = g.pTvtx[v];
+        ZMXVECTOR3 pos;  // a texture vertex that no face uses keeps the origin
+        if (t.nP >= 0 && t.nP < g.nVtx)
+          pos = g.pVtx[t.nP];
+        vtx[v] = ZMXASE_VTX_T{ pos.x, pos.y, pos.z, t.u, t.v };
+      }
+      g.pRvtx = vtx;
+    }
+    if (g.nRfce == 0) {
+      delete[] g.pRfce;
+      g.pRfce = nullptr;
+    }
+    if (g.nRvtx == 0) {
+      delete[] (BYTE*)g.pRvtx;
+      g.pRvtx = nullptr;
+    }
+  }
+
+  // 7, 8. Parse arrays go; the animated matrices start at the rest pose.
+  for (INT i = 0; i < nGeo; ++i) {
+    ZMXASE_GEO& g = m_pGeo[i];
+    g.ReleaseParse();
+    g.mtW = g.TmInf.mtW;
+    g.mtL = g.TmInf.mtL;
+  }
+  return 0;
+}

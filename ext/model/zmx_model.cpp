@@ -1,0 +1,336 @@
+// The model factory, the records' life cycle and the two source models: loading,
+// animation, drawing and attributes.
+#include <cstring>
+
+#include "ZMR_Util.h"
+#include "model/zmx_model.h"
+#include "model/zmx_play.h"
+#include "util/zmr_log.h"
+#include "util/zmr_util.h"
+
+ZMXASE_HEADER::ZMXASE_HEADER() : nFrmF(0), nFrmL(0), nFrmS(0), nFrmT(0), nMtl(0), nGeo(0)
+{
+  memset(sVer, 0, sizeof(sVer));
+  ZmrStr_Copy(sVer, sizeof(sVer), ZMXASE_VERSION);
+}
+
+ZMXASE_MTL::ZMXASE_MTL() : pTex(nullptr) { memset(sTex, 0, sizeof(sTex)); }
+ZMXASE_MTL::~ZMXASE_MTL() { Release(); }
+ZMXASB_MTL::ZMXASB_MTL() : pTex(nullptr) { memset(sTex, 0, sizeof(sTex)); }
+ZMXASB_MTL::~ZMXASB_MTL() { Release(); }
+
+ZMXASE_GEO::ZMXASE_GEO()
+  : nPrnt(-1), nMtl(-1), nVtx(0), nFce(0), nTvtx(0), nTfce(0), pVtx(nullptr), pFce(nullptr),
+    pTvtx(nullptr), pTfce(nullptr), nRfce(0), nRvtx(0), pRfce(nullptr), pRvtx(nullptr), nFVF(0), nStrd(0)
+{
+  memset(sName, 0, sizeof(sName));
+  memset(sPrnt, 0, sizeof(sPrnt));
+}
+
+ZMXASE_GEO::~ZMXASE_GEO() { Release(); }
+
+void ZMXASE_GEO::ReleaseParse()
+{
+  delete[] pVtx;
+  delete[] pFce;
+  delete[] pTvtx;
+  delete[] pTfce;
+  pVtx = nullptr;
+  pFce = nullptr;
+  pTvtx = nullptr;
+  pTfce = nullptr;
+  nVtx = nFce = nTvtx = nTfce = 0;
+}
+
+void ZMXASE_GEO::Release()
+{
+  ReleaseParse();
+  delete[] pRfce;
+  delete[] (BYTE*)pRvtx;
+  pRfce = nullptr;
+  pRvtx = nullptr;
+  std::vector<ZMXASE_KEY>().swap(vRot);
+  std::vector<ZMXASE_KEY>().swap(vTrs);
+}
+
+ZMXASB_GEO::ZMXASB_GEO()
+  : nPrnt(-1), nMtl(-1), nRfce(0), nRvtx(0), pRfce(nullptr), pRvtx(nullptr), nFVF(0), nStrd(0),
+    nRot(0), nTrs(0), pRot(nullptr), pTrs(nullptr)
+{
+  memset(sName, 0, sizeof(sName));
+}
+
+ZMXASB_GEO::~ZMXASB_GEO() { Release(); }
+
+void ZMXASB_GEO::Release()
+{
+  delete[] pRfce;
+  delete[] (BYTE*)pRvtx;
+  delete[] pRot;
+  delete[] pTrs;
+  pRfce = nullptr;
+  pRvtx = nullptr;
+  pRot = nullptr;
+  pTrs = nullptr;
+}
+
+void ZmxAse_Animate(ZMXMATRIX* out, const ZMXMATRIX& tm, const ZMXASE_KEY* rot, INT nRot,
+                    const ZMXASE_KEY* trs, INT nTrs, FLOAT x)
+{
+  out->Identity();
+
+  // Rotation: before the first key the whole rest pose, from it on the keys alone.
+  if (nRot == 0 || x < (FLOAT)rot[0].nF)
+    *out = tm;
+  else if (nRot == 1 || x >= (FLOAT)rot[nRot - 1].nF) {
+    const ZMXASE_KEY& k = nRot == 1 ? rot[0] : rot[nRot - 1];
+    ZMXQUATERNION(k.x, k.y, k.z, k.w).GetMatrix(out, 0);
+  }
+  else {
+    for (INT i = 0; i < nRot - 1; ++i) {
+      const ZMXASE_KEY& a = rot[i];
+      const ZMXASE_KEY& b = rot[i + 1];
+      if ((FLOAT)a.nF <= x && x < (FLOAT)b.nF) {
+        FLOAT t = (x - (FLOAT)a.nF) / (FLOAT)((int64_t)b.nF - a.nF);
+        ZMXQUATERNION qa(a.x, a.y, a.z, a.w), qb(b.x, b.y, b.z, b.w), q;
+        q.SLerp(&qa, &qb, t);
+        q.GetMatrix(out, 0);
+        break;
+      }
+    }
+  }
+
+  // Translation replaces the first three values of the fourth row.
+  if (nTrs == 0 || x < (FLOAT)trs[0].nF) {
+    out->_41 = tm._41;
+    out->_42 = tm._42;
+    out->_43 = tm._43;
+  }
+  else if (nTrs == 1 || x >= (FLOAT)trs[nTrs - 1].nF) {
+    const ZMXASE_KEY& k = nTrs == 1 ? trs[0] : trs[nTrs - 1];
+    out->_41 = k.x;
+    out->_42 = k.y;
+    out->_43 = k.z;
+  }
+  else {
+    for (INT i = 0; i < nTrs - 1; ++i) {
+      const ZMXASE_KEY& a = trs[i];
+      const ZMXASE_KEY& b = trs[i + 1];
+      if ((FLOAT)a.nF <= x && x < (FLOAT)b.nF) {
+        FLOAT t = (x - (FLOAT)a.nF) / (FLOAT)((int64_t)b.nF - a.nF);
+        out->_41 = a.x + t * (b.x - a.x);
+        out->_42 = a.y + t * (b.y - a.y);
+        out->_43 = a.z + t * (b.z - a.z);
+        break;
+      }
+    }
+  }
+}
+
+// ---- text-loaded model ----
+
+CZmxAseTxt::CZmxAseTxt()
+  : m_pDev(nullptr), m_pMtl(nullptr), m_pGeo(nullptr), m_dFrame(0), m_dTime(0), m_nFrmBgn(0), m_nFrmEnd(0)
+{
+  memset(m_sFile, 0, sizeof(m_sFile));
+}
+
+CZmxAseTxt::~CZmxAseTxt() { Destroy(); }
+
+INT CZmxAseTxt::Create(ZMR_HANDLE p1, ZMR_HANDLE p2, ZMR_HANDLE, ZMR_HANDLE)
+{
+  m_pDev = (PZMR_DEVICE)p1;
+  if (!p2)
+    return ZMR_EFAIL;
+  ZmrStr_Copy(m_sFile, sizeof(m_sFile), (const char*)p2);
+  if (Parse() < 0) {
+    ZMR_LOGERR("Cannot Read Model.\n");
+    return ZMR_EFILE;
+  }
+  SetupRenderData();
+  WriteCnf();
+  WriteAsb();
+  WriteAst();
+  m_nFrmBgn = m_Header.nFrmF;
+  m_nFrmEnd = m_Header.nFrmL;
+  return 0;
+}
+
+INT CZmxAseTxt::Destroy()
+{
+  delete[] m_pMtl;
+  delete[] m_pGeo;
+  m_pMtl = nullptr;
+  m_pGeo = nullptr;
+  return 0;
+}
+
+INT CZmxAseTxt::FrameMove()
+{
+  FLOAT x = ZmxAse_Frame(&m_dFrame, &m_dTime, m_Header.nFrmS, m_Header.nFrmL);
+  ZmxAse_Pose(m_pGeo, m_pGeo, m_pGeo ? m_Header.nGeo : 0, x);
+  return 0;
+}
+
+INT CZmxAseTxt::Render()
+{
+  if (!m_pGeo || !m_pDev)
+    return 0;
+  return ZmxAse_Render(m_pDev, m_pGeo, m_pGeo, m_Header.nGeo, m_pMtl, m_Header.nMtl, m_mtWorld);
+}
+
+INT CZmxAseTxt::Animate(ZMXMATRIX* out, INT index, FLOAT frame)
+{
+  if (out && m_pGeo && index >= 0 && index < m_Header.nGeo)
+    ZmxAse_AnimateGeo(out, m_pGeo[index], frame);
+  return 0;
+}
+
+INT CZmxAseTxt::SetAttrib(INT code, ZMR_HANDLE value)
+{
+  if (code == ZMXMODEL_LOAD_TEXTURE)
+    return value ? LoadTextures(*(const INT*)value) : -1;
+  return ZmxAse_SetAttrib(this, m_Header.nFrmF, m_Header.nFrmL, m_Header.nFrmS, code, value);
+}
+
+INT CZmxAseTxt::GetAttrib(INT code, ZMR_HANDLE value)
+{
+  return ZmxAse_GetAttrib(this, m_pGeo, m_Header.nGeo, code, value);
+}
+
+// ---- binary-loaded model ----
+
+CZmxAseBin::CZmxAseBin()
+  : m_pDev(nullptr), m_pMtl(nullptr), m_pGeo(nullptr), m_dFrame(0), m_dTime(0), m_nFrmBgn(0), m_nFrmEnd(0)
+{
+  memset(m_sFile, 0, sizeof(m_sFile));
+}
+
+CZmxAseBin::~CZmxAseBin() { Destroy(); }
+
+INT CZmxAseBin::Create(ZMR_HANDLE p1, ZMR_HANDLE p2, ZMR_HANDLE, ZMR_HANDLE)
+{
+  m_pDev = (PZMR_DEVICE)p1;
+  if (!p2)
+    return ZMR_EFAIL;
+  ZmrStr_Copy(m_sFile, sizeof(m_sFile), (const char*)p2);
+  if (ReadAsb() < 0)
+    return ZMR_EFAIL;
+  m_nFrmBgn = m_Header.nFrmF;
+  m_nFrmEnd = m_Header.nFrmL;
+  return 0;
+}
+
+INT CZmxAseBin::Destroy()
+{
+  delete[] m_pMtl;
+  delete[] m_pGeo;
+  m_pMtl = nullptr;
+  m_pGeo = nullptr;
+  return 0;
+}
+
+INT CZmxAseBin::FrameMove()
+{
+  FLOAT x = ZmxAse_Frame(&m_dFrame, &m_dTime, m_Header.nFrmS, m_Header.nFrmL);
+  ZmxAse_Pose(m_pGeo, m_pGeo, m_pGeo ? m_Header.nGeo : 0, x);
+  return 0;
+}
+
+INT CZmxAseBin::Render()
+{
+  if (!m_pGeo || !m_pDev)
+    return 0;
+  return ZmxAse_Render(m_pDev, m_pGeo, m_pGeo, m_Header.nGeo, m_pMtl, m_Header.nMtl, m_mtWorld);
+}
+
+INT CZmxAseBin::Animate(ZMXMATRIX* out, INT index, FLOAT frame)
+{
+  if (out && m_pGeo && index >= 0 && index < m_Header.nGeo)
+    ZmxAse_AnimateGeo(out, m_pGeo[index], frame);
+  return 0;
+}
+
+INT CZmxAseBin::SetAttrib(INT code, ZMR_HANDLE value)
+{
+  if (code == ZMXMODEL_LOAD_TEXTURE)
+    return value ? LoadTextures(*(const INT*)value) : -1;
+  return ZmxAse_SetAttrib(this, m_Header.nFrmF, m_Header.nFrmL, m_Header.nFrmS, code, value);
+}
+
+INT CZmxAseBin::GetAttrib(INT code, ZMR_HANDLE value)
+{
+  return ZmxAse_GetAttrib(this, m_pGeo, m_Header.nGeo, code, value);
+}
+
+// ---- factory ----
+
+INT ZMX_CreateModel(const char* kind, IZMX_Model** out, ZMR_HANDLE device, ZMR_HANDLE fileName,
+                    ZMR_HANDLE source, ZMR_HANDLE)
+{
+  if (!out)
+    return ZMR_EFAIL;
+  *out = nullptr;
+  if (!kind)
+    return ZMR_EFAIL;
+
+  bool txt = KzStr_CompareNoCase(kind, "Ase Txt") == 0;
+  if (!txt && KzStr_CompareNoCase(kind, "Ase Bin") != 0)
+    return ZMR_ECREATE;
+
+  IZMX_Model* m;
+  INT hr;
+  if (fileName && !source) {
+    m = txt ? (IZMX_Model*)new CZmxAseTxt : (IZMX_Model*)new CZmxAseBin;
+    hr = m->Create(device, fileName, nullptr, nullptr);
+  }
+  else {
+    m = txt ? (IZMX_Model*)new CZmxAseTxtInst : (IZMX_Model*)new CZmxAseBinInst;
+    hr = m->Create(source, nullptr, nullptr, nullptr);
+  }
+  if (hr < 0) {
+    delete m;
+    return ZMR_ECREATE;
+  }
+  *out = m;
+  return 0;
+}
+
+INT ZMX_DestroyModel(IZMX_Model** model)
+{
+  if (!model || !*model)
+    return 0;
+  delete *model;
+  *model = nullptr;
+  return 0;
+}
+
+// ---- textures ----
+
+// Texture files are looked up beside the model file, whatever directory the model named.
+template <class M>
+static INT ZmxAse_LoadTextures(const char* file, M* mtl, INT nMtl, INT colorKey)
+{
+  char drive[KZSTR_DRIVE_MAX], dir[KZSTR_DIR_MAX];
+  KzStr_SplitPath(file, drive, dir, nullptr, nullptr);
+  for (INT i = 0; mtl && i < nMtl; ++i) {
+    if (strlen(mtl[i].sTex) <= 2)
+      continue;
+    char path[KZSTR_DRIVE_MAX + KZSTR_DIR_MAX + sizeof(mtl[i].sTex)];
+    snprintf(path, sizeof(path), "%s%s%s", drive, dir, mtl[i].sTex);
+    (void)colorKey;  // texture objects are not linked in yet
+    printf("Cannot Read Model Texture: %s\n", path);
+    return ZMR_EFILE;
+  }
+  return 0;
+}
+
+INT CZmxAseTxt::LoadTextures(INT colorKey)
+{
+  return ZmxAse_LoadTextures(m_sFile, m_pMtl, m_Header.nMtl, colorKey);
+}
+
+INT CZmxAseBin::LoadTextures(INT colorKey)
+{
+  return ZmxAse_LoadTextures(m_sFile, m_pMtl, m_Header.nMtl, colorKey);
+}
