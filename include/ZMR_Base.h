@@ -169,4 +169,23 @@ INT ZMR_DrawIndexedPrimitiveUPi(INT nFormat, INT nMode, INT nCount, const void* 
 
 // ---- textures ----
 
+// A texture object: one GL texture name and the description of the picture uploaded into it.
+// (The rendering device calls only GetId.)
+struct IZMR_Texture {
+  virtual ~IZMR_Texture() {}
+  virtual const char* GetName() const = 0;
+  virtual UINT  GetId() = 0;        // the GL texture name, 0 if none
+  virtual UINT  GetFormat() = 0;
+  virtual UINT  GetType() = 0;
+  virtual UINT  GetImgW() = 0;
+  virtual UINT  GetImgH() = 0;
+  virtual UINT  GetImgD() = 0;      // bytes per pixel
+  virtual DWORD GetImgC() = 0;      // colour key 0x00RRGGBB, 0 for none
+  virtual void  SetOwner(void* pOwner) = 0;
+  virtual void* GetOwner() = 0;
+  virtual INT   BindTexture(INT nEnvMode, INT nWrapS, INT nWrapT, INT nFilterMin, INT nFilterMag) = 0;
+  virtual INT   CopyTexImage2D() = 0;
+};
+typedef IZMR_Texture* PZMR_TEXTURE;
+
 #endif

@@ -1,0 +1,193 @@
+// Vertex formats, texture stages, buffer bindings and the draws of the rendering device,
+// and the free draw helpers.
+#include <GLES/gl.h>
+
+#include "device/zmr_device.h"
+#include "device/zmr_device_state.h"
+
+namespace {
+
+INT StoreStage(INT* table, INT nStage, INT nValue) {
+  if (!ZmrDev_IsStage(nStage)) return ZMR_EFAIL;
+  table[nStage] = nValue;
+  return 0;
+}
+
+UINT TextureName(IZMR_Texture* pTex) { return pTex ? pTex->GetId() : 0; }
+
+// Points the client arrays at one interleaved vertex layout (position, normal, colour in that
+// order) and returns where the texture coordinates start.
+const BYTE* BindVertexArrays(INT nFormat, GLenum type, const void* pVtx, INT nStride) {
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, type, nStride, pVtx);
+
+  const BYTE* cursor = static_cast<const BYTE*>(pVtx) + 12;
+  if (nFormat & ZMR_FVF_NORMAL) {
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glNormalPointer(type, nStride, cursor);
+    cursor = static_cast<const BYTE*>(pVtx) + 24;
+  }
+  if (nFormat & ZMR_FVF_DIFFUSE) {
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_UNSIGNED_BYTE, nStride, cursor);
+    cursor += 4;
+  }
+  return cursor;
+}
+
+void UnbindVertexArrays() {
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+// Binds a stage's texture on its unit with that stage's addressing, filters and combine mode.
+void ApplyStage(INT nStage, UINT nName, const BYTE* pTexCoord, INT nStride) {
+  glActiveTexture(GL_TEXTURE0 + nStage);
+  glClientActiveTexture(GL_TEXTURE0 + nStage);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, nName);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glTexCoordPointer(2, GL_FLOAT, nStride, pTexCoord);
+  glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, (GLfloat)g_zmrDev.nAddressS[nStage]);
+  glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, (GLfloat)g_zmrDev.nAddressT[nStage]);
+  glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, (GLfloat)g_zmrDev.nFilterMin[nStage]);
+  glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, (GLfloat)g_zmrDev.nFilterMag[nStage]);
+  glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, (GLfloat)g_zmrDev.nStageOp[nStage]);
+}
+
+// One draw from user memory through the device: the stored format, stages 0 and 1.
+// With no index pointer it draws arrays from nFirst, else nCount 16-bit indices.
+INT DeviceDrawUP(GLenum type, INT nMode, INT nFirst, INT nCount, const void* pIdx, bool bIndexed,
+                 const void* pVtx, INT nStride) {
+  const INT nFormat = g_zmrDev.nFVF;
+  if (!pVtx || (bIndexed && !pIdx) || !(nFormat & ZMR_FVF_XYZ)) return ZMR_EFAIL;
+  const UINT nName0 = TextureName(g_zmrDev.pTexture[0]);
+  const UINT nName1 = TextureName(g_zmrDev.pTexture[1]);
+
+  const BYTE* pTexCoord = BindVertexArrays(nFormat, type, pVtx, nStride);
+  const bool bStage0 = (nFormat & ZMR_FVF_TEX1) && nName0;
+  const bool bStage1 = bStage0 && nName1;
+  if (bStage0) ApplyStage(0, nName0, pTexCoord, nStride);
+  if (bStage1) ApplyStage(1, nName1, pTexCoord, nStride);
+
+  if (bIndexed) glDrawElements((GLenum)nMode, nCount, GL_UNSIGNED_SHORT, pIdx);
+  else glDrawArrays((GLenum)nMode, nFirst, nCount);
+
+  // Unit 0's coordinate array would otherwise stay enabled on user memory that may be gone
+  // by the next draw; unit 1 stays client-active.
+  if (bStage1) {
+    glClientActiveTexture(GL_TEXTURE0);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glClientActiveTexture(GL_TEXTURE1);
+  }
+  UnbindVertexArrays();
+  return 0;
+}
+
+// A free draw: explicit format, texture coordinates of the data's own type, no textures bound.
+INT FreeDrawUP(INT nFormat, GLenum type, INT nMode, INT nFirst, INT nCount, const void* pIdx,
+               bool bIndexed, const void* pVtx, INT nStride) {
+  if (!pVtx || (bIndexed && !pIdx) || !(nFormat & ZMR_FVF_XYZ)) return ZMR_EFAIL;
+  const BYTE* pTexCoord = BindVertexArrays(nFormat, type, pVtx, nStride);
+  if (nFormat & ZMR_FVF_TEX1) {
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, type, nStride, pTexCoord);
+  }
+  if (bIndexed) glDrawElements((GLenum)nMode, nCount, GL_UNSIGNED_SHORT, pIdx);
+  else glDrawArrays((GLenum)nMode, nFirst, nCount);
+  UnbindVertexArrays();
+  return 0;
+}
+
+}  // namespace
+
+INT CZmrDevice::SetTextureAddressS(INT nStage, INT nMode) { return StoreStage(g_zmrDev.nAddressS, nStage, nMode); }
+INT CZmrDevice::SetTextureAddressT(INT nStage, INT nMode) { return StoreStage(g_zmrDev.nAddressT, nStage, nMode); }
+INT CZmrDevice::SetTextureFilterMin(INT nStage, INT nFilter) { return StoreStage(g_zmrDev.nFilterMin, nStage, nFilter); }
+INT CZmrDevice::SetTextureFilterMag(INT nStage, INT nFilter) { return StoreStage(g_zmrDev.nFilterMag, nStage, nFilter); }
+INT CZmrDevice::SetTextureStageOp(INT nStage, INT nOp) { return StoreStage(g_zmrDev.nStageOp, nStage, nOp); }
+
+INT CZmrDevice::SetFVF(INT nFormat) {
+  if (!(nFormat & ZMR_FVF_XYZ)) return ZMR_EFAIL;
+  g_zmrDev.nFVF = nFormat;
+  return 0;
+}
+
+INT CZmrDevice::SetTexture(INT nStage, IZMR_Texture* pTexture) {
+  if (!ZmrDev_IsStage(nStage)) return ZMR_EFAIL;
+  g_zmrDev.pTexture[nStage] = pTexture;
+  if (!pTexture) {
+    glActiveTexture(GL_TEXTURE0 + nStage);
+    glClientActiveTexture(GL_TEXTURE0 + nStage);
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  return 0;
+}
+
+INT CZmrDevice::SetStreamSource(IZMR_VB* pVB) {
+  if (pVB) return pVB->Bind(1);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return 0;
+}
+
+INT CZmrDevice::SetIndices(IZMR_IB* pIB) {
+  if (pIB) {
+    g_zmrDev.nIndexType = (INT)pIB->GetFmt();
+    return pIB->Bind(1);
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  g_zmrDev.nIndexType = GL_UNSIGNED_SHORT;
+  return 0;
+}
+
+INT CZmrDevice::DrawPrimitivef() { return 0; }
+
+INT CZmrDevice::DrawIndexedPrimitivef(INT nMode, INT nCount) {
+  // Offsets 0 with no buffer bound would make GL read from address 0.
+  GLint nArray = 0, nElement = 0;
+  glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &nArray);
+  glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &nElement);
+  if (!nArray || !nElement) return ZMR_EFAIL;
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, nullptr);
+  glDrawElements((GLenum)nMode, nCount, (GLenum)g_zmrDev.nIndexType, nullptr);
+  return 0;
+}
+
+INT CZmrDevice::DrawPrimitiveUPf(INT nMode, INT nFirst, INT nCount, const void* pVtx, INT nStride) {
+  return DeviceDrawUP(GL_FLOAT, nMode, nFirst, nCount, nullptr, false, pVtx, nStride);
+}
+
+INT CZmrDevice::DrawIndexedPrimitiveUPf(INT nMode, INT nCount, const void* pIdx, const void* pVtx, INT nStride) {
+  return DeviceDrawUP(GL_FLOAT, nMode, 0, nCount, pIdx, true, pVtx, nStride);
+}
+
+INT CZmrDevice::DrawPrimitiveUPi(INT nMode, INT nFirst, INT nCount, const void* pVtx, INT nStride) {
+  return DeviceDrawUP(GL_FIXED, nMode, nFirst, nCount, nullptr, false, pVtx, nStride);
+}
+
+INT CZmrDevice::DrawIndexedPrimitiveUPi(INT nMode, INT nCount, const void* pIdx, const void* pVtx, INT nStride) {
+  return DeviceDrawUP(GL_FIXED, nMode, 0, nCount, pIdx, true, pVtx, nStride);
+}
+
+INT ZMR_DrawPrimitiveUPf(INT nFormat, INT nMode, INT nFirst, INT nCount, const void* pVtx, INT nStride) {
+  return FreeDrawUP(nFormat, GL_FLOAT, nMode, nFirst, nCount, nullptr, false, pVtx, nStride);
+}
+
+INT ZMR_DrawIndexedPrimitiveUPf(INT nFormat, INT nMode, INT nCount, const void* pIdx, const void* pVtx, INT nStride) {
+  return FreeDrawUP(nFormat, GL_FLOAT, nMode, 0, nCount, pIdx, true, pVtx, nStride);
+}
+
+INT ZMR_DrawPrimitiveUPi(INT nFormat, INT nMode, INT nFirst, INT nCount, const void* pVtx, INT nStride) {
+  return FreeDrawUP(nFormat, GL_FIXED, nMode, nFirst, nCount, nullptr, false, pVtx, nStride);
+}
+
+INT ZMR_DrawIndexedPrimitiveUPi(INT nFormat, INT nMode, INT nCount, const void* pIdx, const void* pVtx, INT nStride) {
+  return FreeDrawUP(nFormat, GL_FIXED, nMode, 0, nCount, pIdx, true, pVtx, nStride);
+}
