@@ -7,6 +7,72 @@
 
 // ---- runtime and window ----
 
+// The main run function that ZMR_Run calls once per call (with a null argument).
+typedef INT (*ZMR_RUNFUNC)(ZMR_HANDLE pArg);
+// A window procedure: one signature on every platform.
+typedef LRESULT (*ZMR_WNDPROC)(ZMR_HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
+
+INT  ZMR_Init();                          // running; the default run function again
+INT  ZMR_Close();                         // not running: ZMR_Run answers -1
+INT  ZMR_SetMainRunFunc(ZMR_RUNFUNC pFunc);
+INT  ZMR_Run();                           // -1 when closed, else the run function's result
+// Opens the main window with a client area of the stored screen size; a positive width or
+// height replaces the stored one first (640 by 480 until then). Null on failure, and for a
+// second window with the same title in one process.
+ZMR_HWND ZMR_CreateWindow(ZMR_WNDPROC pProc, const char* sTitle, INT nWidth, INT nHeight);
+INT  ZMR_DestroyWindow(ZMR_HWND hWnd);    // the window lives until the process ends
+INT  ZMR_GetScreenSize(INT* pWidth, INT* pHeight);
+DWORD ZMR_GetTickCount();                 // milliseconds since system start, wrapping
+DWORD ZMR_GetTime();
+INT  ZMR_Sleep(INT nMilliseconds);
+void ZMR_SetRandomSeed(INT nSeed);        // 0 seeds with the tick count
+// Writes the local time as ctime() gives it (the buffer holds 26 bytes); returns the
+// calendar time in seconds since 1970.
+DWORD ZMR_GetTimeString(char* sBuf);
+INT  ZMR_GetVersion(INT* pVersion, INT* pDate);
+
+// Window messages, numbered as on the well-known desktop so that window procedures read
+// naturally. Keys carry the desktop virtual-key code in wParam ('A' = 0x41, left = 0x25,
+// Shift = 0x10, ...); mouse messages carry the client position in lParam (x in the low
+// 16 bits, y in the high 16 bits) and the held buttons in wParam.
+#define ZMR_WM_DESTROY      0x0002
+#define ZMR_WM_CLOSE        0x0010
+#define ZMR_WM_QUIT         0x0012
+#define ZMR_WM_KEYDOWN      0x0100
+#define ZMR_WM_KEYUP        0x0101
+#define ZMR_WM_MOUSEMOVE    0x0200
+#define ZMR_WM_LBUTTONDOWN  0x0201
+#define ZMR_WM_LBUTTONUP    0x0202
+#define ZMR_WM_RBUTTONDOWN  0x0204
+#define ZMR_WM_RBUTTONUP    0x0205
+#define ZMR_WM_MBUTTONDOWN  0x0207
+#define ZMR_WM_MBUTTONUP    0x0208
+#define ZMR_WM_MOUSEWHEEL   0x020A   // wheel steps times 120 in the high 16 bits of wParam
+
+// Button bits in wParam of the mouse messages.
+#define ZMR_MK_LBUTTON      0x0001
+#define ZMR_MK_RBUTTON      0x0002
+#define ZMR_MK_MBUTTON      0x0010
+
+struct ZMR_MSG {
+  ZMR_HWND hWnd;      // null for the quit message
+  UINT     message;
+  WPARAM   wParam;    // the exit code for the quit message
+  LPARAM   lParam;
+  DWORD    time;      // ZMR_GetTickCount() when the message was taken
+};
+
+// Takes at most one message from the process's queue without waiting and removes it;
+// false when there is none. The quit message comes once the queue is otherwise empty.
+BOOL    ZMR_PeekMessage(ZMR_MSG* pMsg);
+// Calls the message's window procedure; 0 for the quit message and unknown windows.
+LRESULT ZMR_DispatchMessage(const ZMR_MSG* pMsg);
+// Queues the quit message with the exit code.
+void    ZMR_PostQuitMessage(INT nExitCode);
+// What a window does with a message it does not handle itself: a close hides the window
+// and sends it the destroy message; everything else answers 0.
+LRESULT ZMR_DefWindowProc(ZMR_HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
+
 // ---- rendering device, vertex and index buffers ----
 
 struct IZMR_Texture;

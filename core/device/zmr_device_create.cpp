@@ -1,0 +1,122 @@
+// Creation and destruction of the rendering device: the EGL display, surface and context
+// on the application's window, the entry-point check, and the first cleared frame.
+#include "device/zmr_device.h"
+
+#include <GLES/gl.h>
+#include <cstdio>
+
+#include "platform/zmr_platform.h"
+#include "util/zmr_log.h"
+
+namespace {
+
+// OpenGL ES 1.1 serves these itself; the device cannot work without them.
+const char* const kRequiredEntryPoints[] = {
+  "glActiveTexture", "glClientActiveTexture", "glBindBuffer", "glGenBuffers",
+};
+
+}  // namespace
+
+INT CZmrDevice::LoadExtensions() {
+  for (const char* sName : kRequiredEntryPoints) {
+    if (!ZmrPlat_GetProcAddress(sName)) {
+      std::printf("Sorry !!! This device cannot be emulating.\n");
+      return -1;
+    }
+  }
+  return 0;
+}
+
+INT CZmrDevice::Create(ZMR_HANDLE hWnd, ZMR_HANDLE, ZMR_HANDLE, ZMR_HANDLE) {
+  if (!hWnd) return ZMR_EUNKNOWN;
+
+  m_hWnd = hWnd;
+  m_eglDisplay = ZmrPlat_GetDisplay(m_hWnd);
+  if (!m_eglDisplay) {
+    ZMR_LOGERR("eglGetDisplay() Failed\n");
+    return ZMR_ECREATE;
+  }
+  if (!ZmrPlat_InitDisplay(m_eglDisplay)) {
+    m_eglDisplay = nullptr;  // never initialised, so there is nothing to release
+    ZMR_LOGERR("eglInitialize() Failed\n");
+    return ZMR_ECREATE;
+  }
+  ZMR_HANDLE eglConfig = ZmrPlat_ChooseConfig(m_eglDisplay);
+  if (!eglConfig) {
+    ZMR_LOGERR("eglChooseConfig() Failed\n");
+    return ZMR_ECREATE;
+  }
+
+  m_eglSurface = ZmrPlat_CreateWindowSurface(m_eglDisplay, eglConfig, m_hWnd);
+  if (!m_eglSurface) {
+    ZMR_LOGERR("eglCreateWindowSurface() Failed\n");
+    return ZMR_ECREATE;
+  }
+  std::printf("eglCreateWindowSurface() Success\n");
+
+  m_eglContext = ZmrPlat_CreateContext(m_eglDisplay, eglConfig);
+  if (!m_eglContext) {
+    ZMR_LOGERR("eglCreateContext() Failed\n");
+    return ZMR_ECREATE;
+  }
+  std::printf("eglCreateContext() Success\n");
+
+  if (!ZmrPlat_MakeCurrent(m_eglDisplay, m_eglSurface, m_eglContext)) {
+    ZMR_LOGERR("eglMakeCurrent() Failed\n");
+    return ZMR_ECREATE;
+  }
+  std::printf("eglMakeCurrent() Success\n");
+
+  if (LoadExtensions() < 0) {
+    std::printf("Initialize Device Failed.\n");
+    return ZMR_ECREATE;
+  }
+
+  if (!ZmrPlat_SwapInterval(m_eglDisplay, 0)) {
+    ZMR_LOGERR("eglSwapInterval() Failed\n");
+    return ZMR_ECREATE;
+  }
+
+  INT nScnW = 0, nScnH = 0;
+  ZMR_GetScreenSize(&nScnW, &nScnH);
+  ZmrDev_SetViewportSize(nScnW, nScnH);
+
+  ZmrDev_ApplyClearColor();
+  glShadeModel(GL_SMOOTH);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ZmrPlat_SwapBuffers(m_eglDisplay, m_eglSurface);
+  glFlush();
+
+  std::printf("Complete EGL Create\n");
+  return 0;
+}
+
+void CZmrDevice::Release() {
+  ZmrPlat_MakeCurrent(m_eglDisplay, nullptr, nullptr);
+  ZmrPlat_DestroyContext(m_eglDisplay, m_eglContext);
+  ZmrPlat_DestroySurface(m_eglDisplay, m_eglSurface);
+  ZmrPlat_ReleaseDisplay(m_hWnd, m_eglDisplay);
+  m_hWnd = nullptr;
+  m_eglDisplay = nullptr;
+  m_eglSurface = nullptr;
+  m_eglContext = nullptr;
+}
+
+INT ZMR_CreateDevice(char*, PZMR_DEVICE* pOut, ZMR_HANDLE hWnd, ZMR_HANDLE p4, ZMR_HANDLE p5, ZMR_HANDLE p6) {
+  if (!pOut) return ZMR_ECREATE;
+  *pOut = nullptr;
+  CZmrDevice* pDev = new CZmrDevice;
+  if (pDev->Create(hWnd, p4, p5, p6) < 0) {
+    delete pDev;
+    return ZMR_ECREATE;
+  }
+  *pOut = pDev;
+  return 0;
+}
+
+INT ZMR_DestroyDevice(PZMR_DEVICE* pDev) {
+  if (!pDev || !*pDev) return 0;
+  delete *pDev;
+  *pDev = nullptr;
+  return 0;
+}

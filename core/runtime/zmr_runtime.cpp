@@ -1,0 +1,88 @@
+// The process-wide runtime: running flag, main run function, screen size, time and version.
+#include "ZMR_Base.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/zmr_platform.h"
+
+namespace {
+
+INT DefaultRunFunc(ZMR_HANDLE) { return 0; }
+
+INT         g_bRunning = 0;
+ZMR_RUNFUNC g_pRunFunc = DefaultRunFunc;
+INT         g_nScnW = 640;
+INT         g_nScnH = 480;
+
+}  // namespace
+
+INT ZMR_Init() {
+  g_bRunning = 1;
+  g_pRunFunc = DefaultRunFunc;
+  tzset();
+  return 0;
+}
+
+INT ZMR_Close() {
+  g_bRunning = 0;
+  return 0;
+}
+
+INT ZMR_SetMainRunFunc(ZMR_RUNFUNC pFunc) {
+  g_pRunFunc = pFunc;
+  return 0;
+}
+
+INT ZMR_Run() {
+  // A null run function is stored as given; treating it as a failing pass ends the loop
+  // instead of jumping to address 0.
+  if (!g_bRunning || !g_pRunFunc) return -1;
+  return g_pRunFunc(nullptr);
+}
+
+ZMR_HWND ZMR_CreateWindow(ZMR_WNDPROC pProc, const char* sTitle, INT nWidth, INT nHeight) {
+  if (nWidth > 0) g_nScnW = nWidth;
+  if (nHeight > 0) g_nScnH = nHeight;
+  return ZmrPlat_CreateWindow(pProc, sTitle, g_nScnW, g_nScnH);
+}
+
+INT ZMR_DestroyWindow(ZMR_HWND) { return 0; }
+
+INT ZMR_GetScreenSize(INT* pWidth, INT* pHeight) {
+  if (pWidth) *pWidth = g_nScnW;
+  if (pHeight) *pHeight = g_nScnH;
+  return 0;
+}
+
+DWORD ZMR_GetTickCount() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return (DWORD)((uint64_t)ts.tv_sec * 1000u + (uint64_t)ts.tv_nsec / 1000000u);
+}
+
+DWORD ZMR_GetTime() { return ZMR_GetTickCount(); }
+
+INT ZMR_Sleep(INT nMilliseconds) {
+  if (nMilliseconds <= 0) return 0;
+  timespec ts = {nMilliseconds / 1000, (long)(nMilliseconds % 1000) * 1000000L};
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {}
+  return 0;
+}
+
+void ZMR_SetRandomSeed(INT nSeed) {
+  std::srand(nSeed ? (unsigned)nSeed : (unsigned)ZMR_GetTickCount());
+}
+
+DWORD ZMR_GetTimeString(char* sBuf) {
+  time_t t = std::time(nullptr);
+  if (sBuf && !ctime_r(&t, sBuf)) sBuf[0] = '\0';
+  return (DWORD)t;
+}
+
+INT ZMR_GetVersion(INT* pVersion, INT* pDate) {
+  if (pVersion) *pVersion = 0x20000;
+  if (pDate) *pDate = 0x20100831;
+  return 0;
+}
