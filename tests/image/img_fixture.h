@@ -1,0 +1,43 @@
+// Scratch folders and byte-level file fixtures for the image tests.
+#ifndef IMG_FIXTURE_H
+#define IMG_FIXTURE_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A fresh folder under /tmp, removed with everything in it when the object goes.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    std::string Path(const std::string& name) const { return m_sDir + "/" + name; }
+    const std::string& Dir() const { return m_sDir; }
+
+private:
+    std::string m_sDir;
+};
+
+typedef std::vector<uint8_t> Bytes;
+
+void WriteBytes(const std::string& path, const Bytes& bytes);
+Bytes ReadBytes(const std::string& path);
+bool FileExists(const std::string& path);
+void PutLe16(Bytes* b, uint32_t v);
+void PutLe32(Bytes* b, uint32_t v);
+
+// An 18-byte TGA header for a true-colour image.
+Bytes TgaHeader(uint8_t type, uint16_t w, uint16_t h, uint8_t bits, uint8_t descriptor,
+                uint8_t idLength = 0, uint16_t mapLength = 0, uint8_t mapBits = 0);
+// The 54 header bytes of a BMP with a 40-byte information header.
+Bytes BmpHeader(int32_t w, int32_t h, uint16_t bpp, uint32_t offset, uint32_t compression = 0,
+                uint32_t colorsUsed = 0, uint32_t fileSize = 0);
+
+// Writes 8-bit pixels (1 or 3 channels, top row first) as a baseline JPEG.
+void WriteJpeg(const std::string& path, const uint8_t* pixels, int w, int h, int channels, int quality);
+// Writes 8-bit RGB or RGBA pixels (top row first) as a PNG.
+void WritePng(const std::string& path, const uint8_t* pixels, int w, int h, int channels);
+
+#endif
