@@ -19,6 +19,9 @@ ZMXASE_MTL::~ZMXASE_MTL() { Release(); }
 ZMXASB_MTL::ZMXASB_MTL() : pTex(nullptr) { memset(sTex, 0, sizeof(sTex)); }
 ZMXASB_MTL::~ZMXASB_MTL() { Release(); }
 
+void ZMXASE_MTL::Release() { pTex = nullptr; }
+void ZMXASB_MTL::Release() { pTex = nullptr; }
+
 ZMXASE_GEO::ZMXASE_GEO()
   : nPrnt(-1), nMtl(-1), nVtx(0), nFce(0), nTvtx(0), nTfce(0), pVtx(nullptr), pFce(nullptr),
     pTvtx(nullptr), pTfce(nullptr), nRfce(0), nRvtx(0), pRfce(nullptr), pRvtx(nullptr), nFVF(0), nStrd(0)
