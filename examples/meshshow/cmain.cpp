@@ -135,7 +135,7 @@ INT CMain::Advance()
     const ZMXVECTOR3 vcPos(c.fX, 0.0f, 0.0f);
     mtS.Scaling(COPY_SCALE, COPY_SCALE, COPY_SCALE);
     mtR.RotationZ(c.fTurn);
-    mtT.Translation(&vcPos, TRUE);
+    mtT.Translation(&vcPos, 1);
     ZMXMATRIX mtWorld = mtS * mtR * mtT;
 
     DOUBLE dTime = GetElapsedTime() * c.dSpeed;
