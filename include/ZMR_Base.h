@@ -254,4 +254,14 @@ struct IZMR_Texture {
 };
 typedef IZMR_Texture* PZMR_TEXTURE;
 
+struct ZMR_IMAGE_DATA;  // ZMR_Image.h
+
+// Makes a texture (GL context current): from the image file (p1: colour key to use when
+// the file has none, may be null), else from the record's caller-owned pixels, else empty
+// (GL_RGB bytes) of *p1 x *p2 pixels, for CopyTexImage2D. cmd is not used.
+// 0, ZMR_ECREATE (no source, no GL name) or ZMR_EFILE (the file cannot be loaded).
+INT ZMR_CreateTexture(char* cmd, PZMR_TEXTURE* pOut, char* file, ZMR_IMAGE_DATA* pData, INT* p1, INT* p2);
+// Deletes the texture and nulls the pointer; -1, touching nothing, for an owned texture.
+INT ZMR_DestroyTexture(PZMR_TEXTURE* pTexture);
+
 #endif
