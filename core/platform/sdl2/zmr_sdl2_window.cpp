@@ -1,6 +1,9 @@
 // SDL2 back end: the main window, the message pump and the live keyboard and mouse state.
 #include "platform/sdl2/zmr_sdl2.h"
 
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,6 +148,41 @@ bool ToMessage(const SDL_Event& e, ZMR_MSG* m) {
   return ZmrSdl_FindWindow(m->hWnd) != nullptr;
 }
 
+// SDL follows the pointer only while it is over one of its windows; the X server knows it
+// everywhere. libX11 is the one SDL has loaded already.
+struct X11Pointer {
+  typedef Bool (*QueryFn)(Display*, Window, Window*, Window*, int*, int*, int*, int*, unsigned*);
+  QueryFn query = nullptr;
+  X11Pointer() {
+    if (void* lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL)) query = (QueryFn)dlsym(lib, "XQueryPointer");
+  }
+};
+
+// Pointer position relative to the window's client area, and the held buttons (SDL masks).
+Uint32 PointerState(SDL_Window* pSdl, INT* x, INT* y) {
+  static const X11Pointer x11;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (x11.query && SDL_GetWindowWMInfo(pSdl, &info) && info.subsystem == SDL_SYSWM_X11) {
+    Window root, child;
+    int rx, ry, wx, wy;
+    unsigned mask = 0;
+    if (x11.query(info.info.x11.display, info.info.x11.window, &root, &child, &rx, &ry, &wx, &wy, &mask)) {
+      *x = wx;
+      *y = wy;
+      return (mask & Button1Mask ? SDL_BUTTON_LMASK : 0) | (mask & Button2Mask ? SDL_BUTTON_MMASK : 0) |
+             (mask & Button3Mask ? SDL_BUTTON_RMASK : 0);
+    }
+  }
+  INT gx = 0, gy = 0, wx = 0, wy = 0;
+  SDL_PumpEvents();
+  Uint32 buttons = SDL_GetGlobalMouseState(&gx, &gy);
+  SDL_GetWindowPosition(pSdl, &wx, &wy);
+  *x = gx - wx;
+  *y = gy - wy;
+  return buttons;
+}
+
 bool StartVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   // Ctrl+C keeps ending the program; a window close arrives as the close message.
@@ -240,15 +278,15 @@ BOOL ZmrPlat_IsKeyDown(INT vk) {
 BOOL ZmrPlat_GetCursorPos(ZMR_HWND hWnd, INT* x, INT* y) {
   ZmrSdlWindow* w = ZmrSdl_FindWindow(hWnd);
   if (!w || !x || !y) return 0;
-  INT gx = 0, gy = 0, wx = 0, wy = 0;
-  SDL_GetGlobalMouseState(&gx, &gy);
-  SDL_GetWindowPosition(w->pSdl, &wx, &wy);
-  *x = gx - wx;
-  *y = gy - wy;
+  PointerState(w->pSdl, x, y);
   return 1;
 }
 
 BOOL ZmrPlat_IsLeftButtonDown() {
-  if (!SDL_WasInit(SDL_INIT_VIDEO)) return 0;
-  return (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
+  // The button state is the same whichever window asks; any of the kit's will do.
+  for (auto& w : g_windows) {
+    INT x, y;
+    if (w->rec.pSdl) return (PointerState(w->rec.pSdl, &x, &y) & SDL_BUTTON_LMASK) != 0;
+  }
+  return 0;
 }
