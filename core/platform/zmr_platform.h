@@ -20,7 +20,8 @@ BOOL ZmrPlat_IsWindowActive(ZMR_HWND hWnd);
 // Is the PC key with the given virtual-key code (the well-known desktop numbering:
 // 'W' = 0x57, VK_LSHIFT = 0xA0, VK_LEFT = 0x25, ...) down now?
 BOOL ZmrPlat_IsKeyDown(INT vk);
-// Cursor position in the window's client coordinates; false when it cannot be read.
+// Cursor position in the window's client coordinates, also outside the window; false
+// when it cannot be read.
 BOOL ZmrPlat_GetCursorPos(ZMR_HWND hWnd, INT* x, INT* y);
 // Is the left mouse button down now?
 BOOL ZmrPlat_IsLeftButtonDown();
