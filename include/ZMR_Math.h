@@ -43,6 +43,11 @@ inline void ColTimes(FLOAT* o, const FLOAT* m, FLOAT x, FLOAT y, FLOAT z) {
   FLOAT r = 1.0f / tw;
   o[0] = tx * r; o[1] = ty * r; o[2] = tz * r;
 }
+// One row of a matrix product: B's rows weighted by the row a, four-wide on SIMD.
+inline void RowTimesRows(FLOAT* o, const FLOAT* a, const FLOAT* b) {
+  const FLOAT a0 = a[0], a1 = a[1], a2 = a[2], a3 = a[3];
+  for (int c = 0; c < 4; ++c) o[c] = a0 * b[c] + a1 * b[4 + c] + a2 * b[8 + c] + a3 * b[12 + c];
+}
 }  // namespace ZMXDetail
 
 // f x 65536 truncated toward zero through 64 bits; the low 32 bits are the 16.16 value.
@@ -557,12 +562,13 @@ public:
 };
 
 inline ZMXMATRIX ZMXMATRIX::operator*(const ZMXMATRIX& b) const {
-  const FLOAT* p = *this;
-  const FLOAT* q = b;
-  FLOAT o[16];
-  for (int r = 0; r < 16; r += 4)
-    for (int c = 0; c < 4; ++c) o[r + c] = p[r] * q[c] + p[r + 1] * q[4 + c] + p[r + 2] * q[8 + c] + p[r + 3] * q[12 + c];
-  return ZMXMATRIX(o);
+  // The result is a fresh object, never an operand, so its rows are written as computed.
+  ZMXMATRIX o;
+  ZMXDetail::RowTimesRows(&o._11, &_11, b);
+  ZMXDetail::RowTimesRows(&o._21, &_21, b);
+  ZMXDetail::RowTimesRows(&o._31, &_31, b);
+  ZMXDetail::RowTimesRows(&o._41, &_41, b);
+  return o;
 }
 
 inline ZMXMATRIX* ZMXMATRIX::Transpose() {
@@ -590,13 +596,12 @@ inline ZMXMATRIX* ZMXMATRIX::Inverse(const ZMXMATRIX* p, BOOL bAffine) {
     const FLOAT s31 = p->_31, s32 = p->_32, s33 = p->_33, s41 = p->_41, s42 = p->_42, s43 = p->_43;
     FLOAT c11 = s22 * s33 - s23 * s32, c12 = s23 * s31 - s21 * s33, c13 = s21 * s32 - s22 * s31;
     FLOAT inv = 1.0f / (s11 * c11 + s12 * c12 + s13 * c13);
-    _11 = c11 * inv;  _12 = -(s12 * s33 - s13 * s32) * inv;  _13 = (s12 * s23 - s13 * s22) * inv;  _14 = 0;
-    _21 = c12 * inv;  _22 = (s11 * s33 - s13 * s31) * inv;   _23 = -(s11 * s23 - s13 * s21) * inv; _24 = 0;
-    _31 = c13 * inv;  _32 = -(s11 * s32 - s12 * s31) * inv;  _33 = (s11 * s22 - s12 * s21) * inv;  _34 = 0;
-    _41 = -(s41 * _11 + s42 * _21 + s43 * _31);
-    _42 = -(s41 * _12 + s42 * _22 + s43 * _32);
-    _43 = -(s41 * _13 + s42 * _23 + s43 * _33);
-    _44 = 1;
+    FLOAT r11 = c11 * inv, r12 = -(s12 * s33 - s13 * s32) * inv, r13 = (s12 * s23 - s13 * s22) * inv;
+    FLOAT r21 = c12 * inv, r22 = (s11 * s33 - s13 * s31) * inv, r23 = -(s11 * s23 - s13 * s21) * inv;
+    FLOAT r31 = c13 * inv, r32 = -(s11 * s32 - s12 * s31) * inv, r33 = (s11 * s22 - s12 * s21) * inv;
+    *this = ZMXMATRIX(r11, r12, r13, 0, r21, r22, r23, 0, r31, r32, r33, 0,
+                      -(s41 * r11 + s42 * r21 + s43 * r31), -(s41 * r12 + s42 * r22 + s43 * r32),
+                      -(s41 * r13 + s42 * r23 + s43 * r33), 1);
     return this;
   }
   // Cofactors by pair products of the transposed source, no pivoting.
