@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "model/zmx_ast.h"
+#include "model_fixture.h"
+
+namespace {
+
+const std::string kIdentity =
+  "\t\t    1.000000     0.000000     0.000000     0.000000\n"
+  "\t\t    0.000000     1.000000     0.000000     0.000000\n"
+  "\t\t    0.000000     0.000000     1.000000     0.000000\n";
+
+std::string Moved(const char* row4) { return kIdentity + "\t\t" + row4 + "\n"; }
+
+}  // namespace
+
+TEST(TextDump, HierarchyFileListsEveryGeometryWithItsParent)
+{
+  ScratchDir dir;
+  CZmxAseTxt m;
+  FillModel(&m, dir / "scene.ase");
+  ASSERT_EQ(m.WriteCnf(), 0);
+  EXPECT_EQ(ReadText(dir / "sceneCnf.txt"),
+            "*GEOMOBJECT {\n\t*NODE_NAME\t\"Box\"\n\t*NODE_PARENT\t\"\"\n}\n\n"
+            "*GEOMOBJECT {\n\t*NODE_NAME\t\"Lid\"\n\t*NODE_PARENT\t\"Box\"\n}\n\n"
+            "*GEOMOBJECT {\n\t*NODE_NAME\t\"Helper\"\n\t*NODE_PARENT\t\"\"\n}\n\n");
+
+  CZmxAseTxt empty;
+  ZmrStr_Copy(empty.m_sFile, sizeof(empty.m_sFile), (dir / "empty.ase").c_str());
+  ASSERT_EQ(empty.WriteCnf(), 0);
+  EXPECT_EQ(ReadText(dir / "emptyCnf.txt"), "");
+}
+
+TEST(TextDump, DumpShowsHeaderMaterialsRenderArraysMatricesAndKeys)
+{
+  ScratchDir dir;
+  CZmxAseTxt m;
+  FillModel(&m, dir / "scene.ase");
+  ASSERT_EQ(m.WriteAst(), 0);
+
+  const std::string expected =
+    "Version: KzAsm00.01\n"
+    "FrameBeginEndFpsTick:   0 100  30 160\n\n"
+    "MaterialGeometryNum:   2   3\n\n"
+    "\nMaterial:   0\n\tTextureDif: \"box.png\"\n"
+    "\nMaterial:   1\n\tTextureDif: \"" + kLongTexture + "\"\n"
+    "\n\n"
+    "\nGeoIdxPrnMtl:  0 -1  0 \"Box\"\t\"\"\n"
+    "\tFaceVtxFVFStride:   2    4 0x9 20\n"
+    "\tFaces:\n"
+    "\t   0    1    2\n"
+    "\t   2    3    0\n"
+    "\tVertices:\n"
+    "\t   0.00000    0.00000    0.00000      0.00000    0.00000\n"
+    "\t   1.50000    0.00000    0.00000      1.00000    0.00000\n"
+    "\t   1.50000   -2.25000    0.00000      1.00000    1.00000\n"
+    "\t   0.00000   -2.25000    0.12500      0.00000    1.00000\n"
+    "\nGeoIdxPrnMtl:  1  0 -1 \"Lid\"\t\"Box\"\n"
+    "\tFaceVtxFVFStride:   1    3 0x1 12\n"
+    "\tFaces:\n"
+    "\t   0    1    2\n"
+    "\tVertices:\n"
+    "\t   0.00000    0.00000    4.00000\n"
+    "\t  -1.00000    0.00000    4.00000\n"
+    "\t   0.00000    1.00000    4.00000\n"
+    "\nGeoIdxPrnMtl:  2 -1  7 \"Helper\"\t\"\"\n"
+    "\tFaceVtxFVFStride:   0    0 0x0 0\n"
+    "\tFaces:\n"
+    "\tVertices:\n"
+    "\n\n"
+    "AniGeoIdx_RotTransNum:  0   2   1  \"Box\"\n"
+    "\tWorldMatrix:\n" + Moved("    1.000000     2.000000     3.000000     1.000000") +
+    "\tLocalMatrix:\n" + Moved("    1.000000     2.000000     3.000000     1.000000") +
+    "\tTM:\n" + Moved("    1.000000     2.000000     3.000000     1.000000") +
+    "\n"
+    "\tRotation:\n"
+    "\t   0     0.000000     0.000000     0.000000     1.000000\n"
+    "\t  10     0.000000     0.000000     0.500000     0.750000\n"
+    "\tTranslation:\n"
+    "\t   5     1.000000     2.000000     3.000000\n"
+    "\n"
+    "AniGeoIdx_RotTransNum:  1   0   2  \"Lid\"\n"
+    "\tWorldMatrix:\n" + Moved("    1.000000     2.000000     7.000000     1.000000") +
+    "\tLocalMatrix:\n" + Moved("    0.000000     0.000000     4.000000     1.000000") +
+    "\tTM:\n" + Moved("    0.000000     0.000000     4.000000     1.000000") +
+    "\n"
+    "\tRotation:\n"
+    "\tTranslation:\n"
+    "\t   0     0.000000     0.000000     4.000000\n"
+    "\t  20     0.000000     0.000000     8.000000\n"
+    "\n"
+    "AniGeoIdx_RotTransNum:  2   0   0  \"Helper\"\n"
+    "\tWorldMatrix:\n" + Moved("    0.000000     0.000000     0.000000     1.000000") +
+    "\tLocalMatrix:\n" + Moved("    0.000000     0.000000     0.000000     1.000000") +
+    "\tTM:\n" + Moved("    0.000000     0.000000     0.000000     1.000000") +
+    "\n"
+    "\tRotation:\n"
+    "\tTranslation:\n"
+    "\n"
+    "\n\n";
+  EXPECT_EQ(ReadText(dir / "scene.ast"), expected);
+}
+
+TEST(TextDump, SideFileNames)
+{
+  struct Case { const char* file; const char* tail; bool drive; const char* out; } cases[] = {
+    {"../../media/model/mong.ase", ".asb", true, "../../media/model/mong.asb"},
+    {"mong.ase", "Cnf.txt", false, "mongCnf.txt"},
+    // The hierarchy file drops the drive, the dump and the binary file keep it.
+    {"C:\\data\\scene.ase", "Cnf.txt", false, "\\data\\sceneCnf.txt"},
+    {"C:\\data\\scene.ase", ".ast", true, "C:\\data\\scene.ast"},
+    {"dir.v2/noext", ".ast", true, "dir.v2/noext.ast"},
+  };
+  for (const Case& c : cases) {
+    char out[64];
+    EXPECT_EQ(ZmxAse_SidePath(out, sizeof(out), c.file, c.tail, c.drive), 0) << c.file;
+    EXPECT_STREQ(out, c.out);
+  }
+  // A name that does not fit is refused rather than cut into some other file's name.
+  char small[12] = "x";
+  EXPECT_LT(ZmxAse_SidePath(small, sizeof(small), "scene.ase", "Cnf.txt", false), 0);
+  EXPECT_STREQ(small, "");
+}
