@@ -68,6 +68,10 @@ const int    ZMXASE_LINE_MAX = 511;         // longer input arrives as several l
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 inline bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline bool IsWordChar(char c)
+{
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
 inline char Lower(char c) { return (c >= 'A' && c <= 'Z') ? (char)(c + 32) : c; }
 
 // One normalised line: a view into the file text.
@@ -77,7 +81,8 @@ struct AseLine
   int         n;
 
   // The keyword's letters in any case; a blank in the keyword stands for any run of
-  // blanks and tabs.
+  // blanks and tabs. A keyword that ends in a word matches only the whole word, so that
+  // "*BITMAP_FILTER" is not taken for "*BITMAP".
   bool Is(INT key) const
   {
     const char* k = g_ZmxAseKey[key].sKey;
@@ -95,7 +100,7 @@ struct AseLine
         ++i;
       }
     }
-    return true;
+    return i >= n || !IsWordChar(k[-1]) || !IsWordChar(p[i]);
   }
 
   bool Opens() const { return n > 0 && p[n - 1] == '{'; }

@@ -20,6 +20,7 @@ const char* kMaterials =
     "\t\t*MATERIAL_REF 1\n"
     "\t\t*MAP_DIFFUSE {\n"
     "\t\t\t*BITMAP \"C:\\art\\maps\\wood.png\"\n"
+    "\t\t\t*BITMAP_FILTER Pyramidal\n"
     "\t\t}\n"
     "\t}\n"
     "\t*MATERIAL\t1\t{\n"
