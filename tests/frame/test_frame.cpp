@@ -30,6 +30,7 @@ class CTestApp : public CAppZmr {
   std::vector<std::string> log;
   std::vector<FLOAT> fps;      // m_fFps seen at the start of each FrameMove
   std::vector<DOUBLE> times;   // m_dTimeFrame likewise
+  std::vector<DWORD> ticks;    // ZMR_GetTickCount() likewise
 
   ZMR_HWND Wnd() { return m_hWnd; }
   IZMR_Device* Dev() { return m_pDev; }
@@ -49,6 +50,7 @@ class CTestApp : public CAppZmr {
     ++nFrameMoves;
     fps.push_back(m_fFps);
     times.push_back(m_dTimeFrame);
+    ticks.push_back(ZMR_GetTickCount());
     if (dSleepMs) ZMR_Sleep((INT)dSleepMs);
     if (nFrameMoves == nCloseAt) {
       Window w = x.Find(m_sTitle);
@@ -134,24 +136,27 @@ TEST(Frame, FrameRateIsMeasuredOverTenFrames) {
   app.dSleepMs = 10;
   app.nFailMoveAt = 22;
   ASSERT_EQ(app.Create(nullptr, nullptr, nullptr, nullptr), 0);
-  DWORD t0 = ZMR_GetTickCount();
   app.Run();
-  DWORD dAll = ZMR_GetTickCount() - t0;
   ASSERT_EQ(app.fps.size(), 22u);
   // Frames 1 to 10 see the initial values; the tenth update comes after frame 10's render.
   for (int i = 0; i < 10; ++i) {
     EXPECT_EQ(app.fps[i], 30.0f) << i;
     EXPECT_EQ(app.times[i], 0.0) << i;
   }
-  // First window: nine intervals of at least 10 ms, divided by ten frames.
-  DOUBLE t1 = app.times[10];
-  EXPECT_GE(t1, 0.009);
-  EXPECT_LE(t1, dAll / 10000.0);
+  // Update n happens between the starts of frames n and n + 1 (ticks[n - 1], ticks[n]).
+  // The first window runs from update 1 to update 10, the second from 10 to 20; each is
+  // divided by ten frames.
+  auto seconds = [&](int from, int to) { return (DOUBLE)(DWORD)(app.ticks[to] - app.ticks[from]) / 10000.0; };
+  DOUBLE t1 = app.times[10], t2 = app.times[20];
+  EXPECT_GE(t1, seconds(1, 9));
+  EXPECT_LE(t1, seconds(0, 10));
+  EXPECT_GE(t1, 0.009);  // nine sleeps of 10 ms at least
   EXPECT_FLOAT_EQ(app.fps[10], (FLOAT)(1.0 / t1));
   for (int i = 11; i < 20; ++i) EXPECT_EQ(app.times[i], t1) << i;  // kept between updates
-  // Second window: ten intervals.
-  EXPECT_GE(app.times[20], 0.010);
-  EXPECT_NE(app.times[20], t1);
+  EXPECT_GE(t2, seconds(10, 19));
+  EXPECT_LE(t2, seconds(9, 20));
+  EXPECT_GE(t2, 0.010);
+  EXPECT_FLOAT_EQ(app.fps[20], (FLOAT)(1.0 / t2));
 }
 
 TEST(Frame, WindowFailureCleansUpTwiceAndStillReturnsZero) {
