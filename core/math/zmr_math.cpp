@@ -1,19 +1,24 @@
 // The matrix builders: views, projections and rotations, set up once per frame at most.
 #include "ZMR_Math.h"
 
+// A view whose columns are the view axes a, b, c, with the eye moved to the origin.
+static ZMXMATRIX* ViewFromAxes(ZMXMATRIX* m, const ZMXVECTOR3& a, const ZMXVECTOR3& b, const ZMXVECTOR3& c,
+                               const ZMXVECTOR3* eye) {
+  ZMXVECTOR3 e = -*eye;
+  m->Identity();
+  m->_11 = a.x; m->_12 = b.x; m->_13 = c.x;
+  m->_21 = a.y; m->_22 = b.y; m->_23 = c.y;
+  m->_31 = a.z; m->_32 = b.z; m->_33 = c.z;
+  m->_41 = e * a; m->_42 = e * b; m->_43 = e * c;
+  return m;
+}
+
 ZMXMATRIX* ZMXMATRIX::LookAtLH(const ZMXVECTOR3* eye, const ZMXVECTOR3* at, const ZMXVECTOR3* up) {
   ZMXVECTOR3 z = *at - *eye;
   z.Normalize();
   ZMXVECTOR3 x = ZMXVec3Cross(up, &z);
   x.Normalize();
-  ZMXVECTOR3 y = z ^ x;
-  ZMXVECTOR3 e = -*eye;
-  Identity();
-  _11 = x.x; _12 = y.x; _13 = z.x;
-  _21 = x.y; _22 = y.y; _23 = z.y;
-  _31 = x.z; _32 = y.z; _33 = z.z;
-  _41 = e * x; _42 = e * y; _43 = e * z;
-  return this;
+  return ViewFromAxes(this, x, z ^ x, z, eye);
 }
 
 ZMXMATRIX* ZMXMATRIX::LookAtZUp(const ZMXVECTOR3* eye, const ZMXVECTOR3* at, const ZMXVECTOR3* up) {
@@ -21,14 +26,7 @@ ZMXMATRIX* ZMXMATRIX::LookAtZUp(const ZMXVECTOR3* eye, const ZMXVECTOR3* at, con
   f.Normalize();
   ZMXVECTOR3 s = f ^ *up;
   s.Normalize();
-  ZMXVECTOR3 u = s ^ f;
-  ZMXVECTOR3 e = -*eye;
-  Identity();
-  _11 = s.x; _12 = f.x; _13 = u.x;
-  _21 = s.y; _22 = f.y; _23 = u.y;
-  _31 = s.z; _32 = f.z; _33 = u.z;
-  _41 = e * s; _42 = e * f; _43 = e * u;
-  return this;
+  return ViewFromAxes(this, s, f, s ^ f, eye);
 }
 
 // The part that the three projections share; they differ in _33, _34 and _43.
