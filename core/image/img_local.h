@@ -11,7 +11,7 @@
 #define KZIMG_RATIO_RAW   2     // uncompressed rows: at least half the pixels present
 #define KZIMG_RATIO_RLE   128   // a TGA run packet of 1 + b bytes gives up to 128 pixels
 #define KZIMG_RATIO_ZLIB  1032  // deflate's largest expansion
-#define KZIMG_RATIO_JPEG  4096  // flat progressive scans code many blocks per bit
+#define KZIMG_RATIO_JPEG  1024  // flat progressive scans code many blocks in a few bits
 
 // new (nothrow) BYTE[n]; null when n is 0 or memory is short.
 BYTE* KzImg_Alloc(size_t n);
