@@ -66,6 +66,29 @@ INT ZMX_DestroyCamera(IZMX_Camera** pCam);
 
 // ---- entities: grid and axis ----
 
+// A scene object made by name through ZMX_CreateEntity: "Grid" (grey square rings in the
+// plane z = -2, every 16 units out to 128) or "Axis" (the x, y and z axes, 5000 long each
+// way, red, green and blue, the negative halves darker). Both draw as coloured lines with
+// whatever transforms and states the caller has set.
+class IZMX_Entity
+{
+public:
+  virtual ~IZMX_Entity() {}
+
+  // p1 is the device; the others are not used.
+  virtual INT Create(ZMR_HANDLE p1, ZMR_HANDLE p2, ZMR_HANDLE p3, ZMR_HANDLE p4) = 0;
+  virtual INT Destroy() = 0;
+  virtual INT FrameMove() = 0;
+  // The device's drawing result; -1 without a device.
+  virtual INT Render() = 0;
+  virtual INT SetAttrib(INT nCode, ZMR_HANDLE pValue) = 0;
+};
+typedef IZMX_Entity* PZMX_ENTITY;
+
+// The name is compared without regard to case; 0xF0000002 for any other name.
+INT ZMX_CreateEntity(const char* sName, IZMX_Entity** pOut, ZMR_HANDLE p1, ZMR_HANDLE p2, ZMR_HANDLE p3, ZMR_HANDLE p4);
+INT ZMX_DestroyEntity(IZMX_Entity** pEntity);
+
 // ---- models ----
 
 // Attribute codes of IZMX_Model::SetAttrib / GetAttrib; value points to caller storage.
