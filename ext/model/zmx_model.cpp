@@ -19,8 +19,18 @@ ZMXASE_MTL::~ZMXASE_MTL() { Release(); }
 ZMXASB_MTL::ZMXASB_MTL() : pTex(nullptr) { memset(sTex, 0, sizeof(sTex)); }
 ZMXASB_MTL::~ZMXASB_MTL() { Release(); }
 
-void ZMXASE_MTL::Release() { pTex = nullptr; }
-void ZMXASB_MTL::Release() { pTex = nullptr; }
+// The model owns its textures outright, so they go with the record.
+void ZMXASE_MTL::Release()
+{
+  delete pTex;
+  pTex = nullptr;
+}
+
+void ZMXASB_MTL::Release()
+{
+  delete pTex;
+  pTex = nullptr;
+}
 
 ZMXASE_GEO::ZMXASE_GEO()
   : nPrnt(-1), nMtl(-1), nVtx(0), nFce(0), nTvtx(0), nTfce(0), pVtx(nullptr), pFce(nullptr),
@@ -321,9 +331,13 @@ static INT ZmxAse_LoadTextures(const char* file, M* mtl, INT nMtl, INT colorKey)
       continue;
     char path[KZSTR_DRIVE_MAX + KZSTR_DIR_MAX + sizeof(mtl[i].sTex)];
     snprintf(path, sizeof(path), "%s%s%s", drive, dir, mtl[i].sTex);
-    (void)colorKey;  // texture objects are not linked in yet
-    printf("Cannot Read Model Texture: %s\n", path);
-    return ZMR_EFILE;
+    // A second load replaces the textures of the first.
+    delete mtl[i].pTex;
+    mtl[i].pTex = nullptr;
+    if (ZMR_CreateTexture(nullptr, &mtl[i].pTex, path, nullptr, &colorKey, nullptr) < 0) {
+      printf("Cannot Read Model Texture: %s\n", path);
+      return ZMR_EFILE;
+    }
   }
   return 0;
 }
