@@ -153,7 +153,16 @@ TEST_F(DeviceTest, ANewDeviceResetsColourAndMatricesButKeepsBlendFactors) {
   pDev->SetTransform(ZMR_TS_WORLD, world.data());
   pDev->SetRenderState(ZMR_RS_CLEAR_COLOR, (INT)0xFFFFFFFF);
   pDev->SetRenderState(ZMR_RS_BLEND_SRC, GL_ONE);
+  pDev->SetFVF(ZMR_FVF_XYZ | ZMR_FVF_DIFFUSE);
   { CZmrDevice other; }  // construction alone, never set up
+
+  // The world is identity again, and the format position only: vertex colours are not read.
+  Mat view = kIdentity;
+  pDev->SetTransform(ZMR_TS_VIEW, view.data());
+  const float strip[4][4] = {{-1, -1, 0, 0}, {1, -1, 0, 0}, {-1, 1, 0, 0}, {1, 1, 0, 0}};
+  pDev->SetColor(0.0f, 0.0f, 1.0f, 1.0f);
+  ASSERT_EQ(pDev->DrawPrimitiveUPf(GL_TRIANGLE_STRIP, 0, 4, strip, 16), 0);
+  EXPECT_EQ(CenterRgb(), (std::array<int, 3>{0, 0, 255}));
 
   Mat got{};
   pDev->GetTransform(ZMR_TS_WORLD, got.data());

@@ -1,0 +1,145 @@
+// One textured indexed draw of a 1,000-triangle mesh through the device, against the same
+// GL calls made directly. Each pass ends with glFinish so that both pay for the drawing; with
+// the rasteriser on the calling thread the CPU time is the whole cost.
+#include <GLES/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "ZMR_Base.h"
+
+namespace {
+
+constexpr int kQuadsX = 25, kQuadsY = 20;  // 500 quads, 1,000 triangles
+constexpr INT kStride = 20;                // position and texture coordinates
+constexpr INT kFormat = ZMR_FVF_XYZ | ZMR_FVF_TEX1;
+
+struct Vertex { float x, y, z, u, v; };
+
+class BenchTexture : public IZMR_Texture {
+ public:
+  explicit BenchTexture(UINT id) : m_nId(id) {}
+  const char* GetName() const override { return "bench"; }
+  UINT GetId() override { return m_nId; }
+  UINT GetFormat() override { return GL_RGBA; }
+  UINT GetType() override { return GL_UNSIGNED_BYTE; }
+  UINT GetImgW() override { return 64; }
+  UINT GetImgH() override { return 64; }
+  UINT GetImgD() override { return 4; }
+  DWORD GetImgC() override { return 0; }
+  void SetOwner(void*) override {}
+  void* GetOwner() override { return nullptr; }
+  INT BindTexture(INT, INT, INT, INT, INT) override { return 0; }
+  INT CopyTexImage2D() override { return 0; }
+
+ private:
+  UINT m_nId;
+};
+
+LRESULT WndProc(ZMR_HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+struct Scene {
+  PZMR_DEVICE pDev = nullptr;
+  GLuint nTex = 0;
+  std::vector<Vertex> vtx;
+  std::vector<uint16_t> idx;
+
+  bool Open() {
+    ZMR_Init();
+    ZMR_HWND hWnd = ZMR_CreateWindow(&WndProc, "device bench", 320, 240);
+    if (!hWnd || ZMR_CreateDevice(nullptr, &pDev, hWnd, nullptr, nullptr, nullptr) != 0) return false;
+    std::vector<GLubyte> texels(64 * 64 * 4);
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = (GLubyte)(i * 37);
+    glGenTextures(1, &nTex);
+    glBindTexture(GL_TEXTURE_2D, nTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    for (int y = 0; y <= kQuadsY; ++y)
+      for (int x = 0; x <= kQuadsX; ++x)
+        vtx.push_back({-0.5f + x / (float)kQuadsX, -0.5f + y / (float)kQuadsY, 0.0f,
+                       x / (float)kQuadsX, y / (float)kQuadsY});
+    for (int y = 0; y < kQuadsY; ++y)
+      for (int x = 0; x < kQuadsX; ++x) {
+        const uint16_t a = (uint16_t)(y * (kQuadsX + 1) + x), b = (uint16_t)(a + 1);
+        const uint16_t c = (uint16_t)(a + kQuadsX + 1), d = (uint16_t)(c + 1);
+        idx.insert(idx.end(), {a, b, c, c, b, d});
+      }
+    glDisable(GL_DEPTH_TEST);
+    return true;
+  }
+};
+
+Scene& TheScene() {
+  static Scene scene;
+  static bool bOpen = scene.Open();
+  if (!bOpen) std::printf("no window or device\n");
+  return scene;
+}
+
+void BM_DeviceDrawIndexedPrimitiveUPf(benchmark::State& state) {
+  Scene& s = TheScene();
+  if (!s.pDev) {
+    state.SkipWithError("no device");
+    return;
+  }
+  BenchTexture tex(s.nTex);
+  s.pDev->SetTexture(0, &tex);
+  s.pDev->SetFVF(kFormat);
+  for (auto _ : state) {
+    s.pDev->DrawIndexedPrimitiveUPf(GL_TRIANGLES, (INT)s.idx.size(), s.idx.data(), s.vtx.data(), kStride);
+    glFinish();
+  }
+  s.pDev->SetTexture(0, nullptr);
+  state.SetItemsProcessed(state.iterations() * (int64_t)(s.idx.size() / 3));
+}
+
+// The calls the device makes for this format with one texture, written out by hand.
+void BM_DirectGlCalls(benchmark::State& state) {
+  Scene& s = TheScene();
+  if (!s.pDev) {
+    state.SkipWithError("no device");
+    return;
+  }
+  const char* pVtx = reinterpret_cast<const char*>(s.vtx.data());
+  for (auto _ : state) {
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, kStride, pVtx);
+    glActiveTexture(GL_TEXTURE0);
+    glClientActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, s.nTex);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, kStride, pVtx + 12);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, (GLfloat)GL_REPEAT);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, (GLfloat)GL_REPEAT);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, (GLfloat)GL_LINEAR);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, (GLfloat)GL_LINEAR);
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, (GLfloat)GL_MODULATE);
+    glDrawElements(GL_TRIANGLES, (GLsizei)s.idx.size(), GL_UNSIGNED_SHORT, s.idx.data());
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glFinish();
+  }
+  state.SetItemsProcessed(state.iterations() * (int64_t)(s.idx.size() / 3));
+}
+
+BENCHMARK(BM_DeviceDrawIndexedPrimitiveUPf)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DirectGlCalls)->Repetitions(10)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A software rasteriser's worker threads make glFinish timings swing with the machine's
+  // load; drawing on the calling thread keeps the two sides comparable. Set it to override.
+  setenv("LP_NUM_THREADS", "0", 0);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
