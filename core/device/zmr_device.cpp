@@ -54,23 +54,36 @@ void ApplyMaterial(const ZMR_MATERIAL* p) {
   if (IsValueSet(p->fShininess)) glMaterialf(face, GL_SHININESS, p->fShininess);
 }
 
+// What every new device starts from.
+void ResetDeviceState(ZmrDevState* st) {
+  std::memcpy(st->fClearColor, kDefaultClear, sizeof(kDefaultClear));
+  std::memcpy(st->mtWorld, kIdentity, sizeof(kIdentity));
+  std::memcpy(st->mtView, kIdentity, sizeof(kIdentity));
+  std::memcpy(st->mtProj, kIdentity, sizeof(kIdentity));
+  st->nFVF = ZMR_FVF_XYZ;
+  st->nIndexType = GL_UNSIGNED_SHORT;
+}
+
+ZmrDevState InitialDeviceState() {
+  ZmrDevState st = {};
+  ResetDeviceState(&st);
+  st.nViewportW = 640;
+  st.nViewportH = 480;
+  st.nBlendSrc = GL_SRC_ALPHA;
+  st.nBlendDest = GL_ONE_MINUS_SRC_ALPHA;
+  for (int i = 0; i < ZMR_DEV_STAGES; ++i) {
+    st.nAddressS[i] = GL_REPEAT;
+    st.nAddressT[i] = GL_REPEAT;
+    st.nFilterMin[i] = GL_LINEAR;
+    st.nFilterMag[i] = GL_LINEAR;
+    st.nStageOp[i] = GL_MODULATE;
+  }
+  return st;
+}
+
 }  // namespace
 
-ZmrDevState g_zmrDev = {
-  {0.0f, 0x11 / 255.0f, 0x22 / 255.0f, 1.0f},
-  {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
-  {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
-  {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
-  640, 480,
-  GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
-  ZMR_FVF_XYZ, GL_UNSIGNED_SHORT,
-  {nullptr, nullptr, nullptr, nullptr},
-  {GL_REPEAT, GL_REPEAT, GL_REPEAT, GL_REPEAT},
-  {GL_REPEAT, GL_REPEAT, GL_REPEAT, GL_REPEAT},
-  {GL_LINEAR, GL_LINEAR, GL_LINEAR, GL_LINEAR},
-  {GL_LINEAR, GL_LINEAR, GL_LINEAR, GL_LINEAR},
-  {GL_MODULATE, GL_MODULATE, GL_MODULATE, GL_MODULATE},
-};
+ZmrDevState g_zmrDev = InitialDeviceState();
 
 void ZmrDev_SetViewportSize(INT nWidth, INT nHeight) {
   g_zmrDev.nViewportW = nWidth;
@@ -87,12 +100,7 @@ CZmrDevice::CZmrDevice()
       m_pMainApp(nullptr), m_pSprite(nullptr), m_pInput(nullptr), m_pNetwork(nullptr),
       m_pUserData1(nullptr), m_pUserData2(nullptr), m_pUserData3(nullptr), m_pUserData4(nullptr) {
   // Blend factors, texture slots and stage tables keep what earlier devices left.
-  std::memcpy(g_zmrDev.fClearColor, kDefaultClear, sizeof(kDefaultClear));
-  std::memcpy(g_zmrDev.mtWorld, kIdentity, sizeof(kIdentity));
-  std::memcpy(g_zmrDev.mtView, kIdentity, sizeof(kIdentity));
-  std::memcpy(g_zmrDev.mtProj, kIdentity, sizeof(kIdentity));
-  g_zmrDev.nFVF = ZMR_FVF_XYZ;
-  g_zmrDev.nIndexType = GL_UNSIGNED_SHORT;
+  ResetDeviceState(&g_zmrDev);
 }
 
 CZmrDevice::~CZmrDevice() { Release(); }
