@@ -30,7 +30,7 @@ BOOL ZmrPlat_IsLeftButtonDown();
 // EGL on the window's native display and window. Handles are the EGL ones, opaque here;
 // every call accepts null handles and then fails (or does nothing).
 ZMR_HANDLE ZmrPlat_GetDisplay(ZMR_HWND hWnd);
-// eglInitialize; each successful call is matched by one ZmrPlat_ReleaseDisplay.
+// eglInitialize and the OpenGL ES API; a display already initialised stays as it is.
 BOOL ZmrPlat_InitDisplay(ZMR_HANDLE eglDisplay);
 // RGBA 8-8-8-8, 16-bit depth, no stencil, window surface, OpenGL ES 1 renderable.
 ZMR_HANDLE ZmrPlat_ChooseConfig(ZMR_HANDLE eglDisplay);
@@ -42,7 +42,8 @@ BOOL ZmrPlat_MakeCurrent(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglSurface, ZMR_HANDL
 BOOL ZmrPlat_SwapInterval(ZMR_HANDLE eglDisplay, INT nInterval);
 BOOL ZmrPlat_DestroyContext(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglContext);
 BOOL ZmrPlat_DestroySurface(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglSurface);
-// Gives up the display for the window (eglTerminate once no device uses it any more).
+// Gives up what the display held for the window. The display itself stays initialised
+// until the process ends, as the window system connection does.
 BOOL ZmrPlat_ReleaseDisplay(ZMR_HWND hWnd, ZMR_HANDLE eglDisplay);
 // An OpenGL ES entry point by name; null when there is none.
 void* ZmrPlat_GetProcAddress(const char* sName);

@@ -10,10 +10,6 @@
 
 namespace {
 
-// Devices that hold the display initialised; the display is terminated with the last one.
-// SDL keeps one native display per process, so there is one EGL display too.
-INT g_nDisplayUsers = 0;
-
 bool WmInfo(ZmrSdlWindow* w, SDL_SysWMinfo* info) {
   if (!w) return false;
   SDL_VERSION(&info->version);
@@ -57,9 +53,7 @@ ZMR_HANDLE ZmrPlat_GetDisplay(ZMR_HWND hWnd) {
 }
 
 BOOL ZmrPlat_InitDisplay(ZMR_HANDLE eglDisplay) {
-  if (!eglDisplay || !eglInitialize(eglDisplay, nullptr, nullptr)) return 0;
-  ++g_nDisplayUsers;
-  return eglBindAPI(EGL_OPENGL_ES_API);
+  return eglDisplay && eglInitialize(eglDisplay, nullptr, nullptr) && eglBindAPI(EGL_OPENGL_ES_API);
 }
 
 ZMR_HANDLE ZmrPlat_ChooseConfig(ZMR_HANDLE eglDisplay) {
@@ -144,7 +138,8 @@ BOOL ZmrPlat_ReleaseDisplay(ZMR_HWND hWnd, ZMR_HANDLE eglDisplay) {
     Wayland().destroy(w->pEglWindow);
     w->pEglWindow = nullptr;
   }
-  if (g_nDisplayUsers > 0 && --g_nDisplayUsers == 0) eglTerminate(eglDisplay);
+  // No eglTerminate: it would unload the driver under allocations that live as long as
+  // the process, and the next device needs the display again.
   return 1;
 }
 
