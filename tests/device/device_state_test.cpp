@@ -255,16 +255,19 @@ TEST_F(DeviceTest, NullRecordsAreRefusedWithoutTouchingGl) {
 }
 
 TEST_F(DeviceTest, SlotsKeepWhatIsStoredInThem) {
+  struct Slot {
+    void (*set)(PZMR_DEVICE, ZMR_HANDLE);
+    ZMR_HANDLE (*get)(PZMR_DEVICE);
+  };
+#define SLOT(name) \
+  Slot { [](PZMR_DEVICE d, ZMR_HANDLE p) { d->Set##name(p); }, [](PZMR_DEVICE d) { return d->Get##name(); } }
+  const Slot slots[8] = {SLOT(MainApp),   SLOT(Sprite),    SLOT(Input),     SLOT(Network),
+                         SLOT(UserData1), SLOT(UserData2), SLOT(UserData3), SLOT(UserData4)};
+#undef SLOT
   int marks[8];
-  void (IZMR_Device::*setters[8])(ZMR_HANDLE) = {
-      &IZMR_Device::SetMainApp, &IZMR_Device::SetSprite, &IZMR_Device::SetInput, &IZMR_Device::SetNetwork,
-      &IZMR_Device::SetUserData1, &IZMR_Device::SetUserData2, &IZMR_Device::SetUserData3, &IZMR_Device::SetUserData4};
-  ZMR_HANDLE (IZMR_Device::*getters[8])() = {
-      &IZMR_Device::GetMainApp, &IZMR_Device::GetSprite, &IZMR_Device::GetInput, &IZMR_Device::GetNetwork,
-      &IZMR_Device::GetUserData1, &IZMR_Device::GetUserData2, &IZMR_Device::GetUserData3, &IZMR_Device::GetUserData4};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ((pDev->*getters[i])(), nullptr);
-  for (int i = 0; i < 8; ++i) (pDev->*setters[i])(&marks[i]);
-  for (int i = 0; i < 8; ++i) EXPECT_EQ((pDev->*getters[i])(), &marks[i]) << "slot " << i;
+  for (const Slot& s : slots) EXPECT_EQ(s.get(pDev), nullptr);
+  for (int i = 0; i < 8; ++i) slots[i].set(pDev, &marks[i]);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(slots[i].get(pDev), &marks[i]) << "slot " << i;
 }
 
 }  // namespace
