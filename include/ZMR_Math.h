@@ -318,8 +318,8 @@ public:
   friend ZMXVECTOR2 operator*(const FLOAT* m, const ZMXVECTOR2& v) {
     FLOAT o[3]; ZMXDetail::ColTimes(o, m, v.x, v.y, 0); return ZMXVECTOR2(o[0], o[1]);
   }
-  FLOAT LengthSq() const { return x * x + y * y; }
   FLOAT Length() const { return std::sqrt(LengthSq()); }
+  FLOAT LengthSq() const { return x * x + y * y; }
   ZMXVECTOR2 Normalize() { FLOAT l = Length(); if (l != 0) *this *= 1.0f / l; return *this; }
   ZMXVECTOR2 Normalize(const ZMXVECTOR2* p) { *this = ZMXVECTOR2(p); return Normalize(); }
 };
@@ -367,8 +367,8 @@ public:
   friend ZMXVECTOR3 operator*(const FLOAT* t, const ZMXVECTOR3& v) {
     ZMXVECTOR3 o; ZMXDetail::ColTimes(o.m, t, v.x, v.y, v.z); return o;
   }
-  FLOAT LengthSq() const { return x * x + y * y + z * z; }
   FLOAT Length() const { return std::sqrt(LengthSq()); }
+  FLOAT LengthSq() const { return x * x + y * y + z * z; }
   ZMXVECTOR3 Normalize() { FLOAT l = Length(); if (l != 0) *this *= 1.0f / l; return *this; }
   ZMXVECTOR3 Normalize(const ZMXVECTOR3* p) { *this = ZMXVECTOR3(p); return Normalize(); }
   ZMXVECTOR3 Cross(const ZMXVECTOR3* a, const ZMXVECTOR3* b) { *this = *a ^ *b; return *this; }
@@ -420,8 +420,8 @@ public:
                       m[8] * v.x + m[9] * v.y + m[10] * v.z + m[11] * v.w,
                       m[12] * v.x + m[13] * v.y + m[14] * v.z + m[15] * v.w);
   }
-  FLOAT LengthSq() const { return *this * *this; }
   FLOAT Length() const { return std::sqrt(LengthSq()); }
+  FLOAT LengthSq() const { return *this * *this; }
   ZMXVECTOR4 Normalize() { FLOAT l = Length(); if (l != 0) *this *= 1.0f / l; return *this; }
   ZMXVECTOR4 Normalize(const ZMXVECTOR4* p) { *this = ZMXVECTOR4(p); return Normalize(); }
 };
@@ -702,12 +702,12 @@ public:
   // transpose, the inverse rotation.
   ZMXMATRIX* GetMatrix(ZMXMATRIX* out, BOOL bRowVector) const {
     FLOAT xx = x * x, yy = y * y, zz = z * z, xy = x * y, yz = y * z, zx = z * x, xw = x * w, yw = y * w, zw = z * w;
-    FLOAT s = bRowVector ? 1.0f : -1.0f;
-    out->Identity();
-    out->_11 = 1 - 2 * yy - 2 * zz;  out->_22 = 1 - 2 * xx - 2 * zz;  out->_33 = 1 - 2 * xx - 2 * yy;
-    out->_12 = 2 * xy + s * 2 * zw;  out->_21 = 2 * xy - s * 2 * zw;
-    out->_13 = 2 * zx - s * 2 * yw;  out->_31 = 2 * zx + s * 2 * yw;
-    out->_23 = 2 * yz + s * 2 * xw;  out->_32 = 2 * yz - s * 2 * xw;
+    // Negating the w terms transposes the rotation part.
+    if (!bRowVector) { xw = -xw; yw = -yw; zw = -zw; }
+    *out = ZMXMATRIX(1 - 2 * yy - 2 * zz, 2 * xy + 2 * zw, 2 * zx - 2 * yw, 0,
+                     2 * xy - 2 * zw, 1 - 2 * xx - 2 * zz, 2 * yz + 2 * xw, 0,
+                     2 * zx + 2 * yw, 2 * yz - 2 * xw, 1 - 2 * xx - 2 * yy, 0,
+                     0, 0, 0, 1);
     return out;
   }
 };
