@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ZMR_Base.h"
+#include "../../tests/device/fake_texture.h"
 
 namespace {
 
@@ -18,25 +19,6 @@ constexpr INT kFormat = ZMR_FVF_XYZ | ZMR_FVF_TEX1;
 
 struct Vertex { float x, y, z, u, v; };
 
-class BenchTexture : public IZMR_Texture {
- public:
-  explicit BenchTexture(UINT id) : m_nId(id) {}
-  const char* GetName() const override { return "bench"; }
-  UINT GetId() override { return m_nId; }
-  UINT GetFormat() override { return GL_RGBA; }
-  UINT GetType() override { return GL_UNSIGNED_BYTE; }
-  UINT GetImgW() override { return 64; }
-  UINT GetImgH() override { return 64; }
-  UINT GetImgD() override { return 4; }
-  DWORD GetImgC() override { return 0; }
-  void SetOwner(void*) override {}
-  void* GetOwner() override { return nullptr; }
-  INT BindTexture(INT, INT, INT, INT, INT) override { return 0; }
-  INT CopyTexImage2D() override { return 0; }
-
- private:
-  UINT m_nId;
-};
 
 LRESULT WndProc(ZMR_HWND, UINT, WPARAM, LPARAM) { return 0; }
 
@@ -83,7 +65,7 @@ void BM_DeviceDrawIndexedPrimitiveUPf(benchmark::State& state) {
     state.SkipWithError("no device");
     return;
   }
-  BenchTexture tex(s.nTex);
+  FakeTexture tex(s.nTex);
   s.pDev->SetTexture(0, &tex);
   s.pDev->SetFVF(kFormat);
   for (auto _ : state) {

@@ -5,31 +5,12 @@
 #include <vector>
 
 #include "device_fixture.h"
+#include "fake_texture.h"
 
 namespace {
 
 using Rgb = std::array<int, 3>;
 
-// A texture as the device sees it: only GetId matters.
-class FakeTexture : public IZMR_Texture {
- public:
-  explicit FakeTexture(UINT id) : m_nId(id) {}
-  const char* GetName() const override { return "fake"; }
-  UINT GetId() override { return m_nId; }
-  UINT GetFormat() override { return GL_RGBA; }
-  UINT GetType() override { return GL_UNSIGNED_BYTE; }
-  UINT GetImgW() override { return 2; }
-  UINT GetImgH() override { return 2; }
-  UINT GetImgD() override { return 4; }
-  DWORD GetImgC() override { return 0; }
-  void SetOwner(void*) override {}
-  void* GetOwner() override { return nullptr; }
-  INT BindTexture(INT, INT, INT, INT, INT) override { return 0; }
-  INT CopyTexImage2D() override { return 0; }
-
- private:
-  UINT m_nId;
-};
 
 // 2 by 2 texels: red, green on the bottom row, blue, white on the top.
 GLuint MakeCheckerTexture() {
