@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -235,15 +236,24 @@ protected:
 
   Shot Screenshot() const
   {
-    Shot s;
     const std::string ppm = Capture("xwd -silent -id " + m_window + " | convert xwd:- ppm:-");
-    int maxval = 0;
-    int used = 0;
-    if (sscanf(ppm.c_str(), "P6 %d %d %d%n", &s.w, &s.h, &maxval, &used) != 3 || maxval != 255)
-      return Shot{};
+    // "P6", width, height, maximum, each after white space or "#" comments, then one
+    // white space and the pixels.
+    size_t at = 2;
+    int field[3] = {0, 0, 0};
+    if (ppm.compare(0, 2, "P6") != 0) return Shot{};
+    for (int& f : field)
+    {
+      while (at < ppm.size() && (isspace((unsigned char)ppm[at]) || ppm[at] == '#'))
+        at = ppm[at] == '#' ? ppm.find('\n', at) : at + 1;
+      for (; at < ppm.size() && isdigit((unsigned char)ppm[at]); ++at) f = f * 10 + (ppm[at] - '0');
+    }
+    Shot s;
+    s.w = field[0];
+    s.h = field[1];
     const size_t bytes = size_t(s.w) * s.h * 3;
-    if (ppm.size() < used + 1 + bytes) return Shot{};
-    s.px.assign(ppm.begin() + used + 1, ppm.begin() + used + 1 + bytes);
+    if (field[2] != 255 || ppm.size() < at + 1 + bytes) return Shot{};
+    s.px.assign(ppm.begin() + at + 1, ppm.begin() + at + 1 + bytes);
     return s;
   }
 
