@@ -11,8 +11,6 @@
 
 #include "ZMR_Type.h"
 
-class ZMXMATRIX;
-
 namespace ZMXDetail {
 // Near-equality of the float classes: the difference is formed in double, the bound is the
 // single-precision value of 0.00076.
