@@ -78,9 +78,11 @@ TEST_F(InputDesktop, KeyHeldThreeFramesThenReleased)
     for (ZMR_STATE s : held) {
       in->Update();
       EXPECT_EQ(in->KeyState(k.slot), s);
-      for (INT other = 0; other < ZMXINPUT_MAX_KEY; ++other)
-        if (other != k.slot)
+      for (INT other = 0; other < ZMXINPUT_MAX_KEY; ++other) {
+        if (other != k.slot) {
           EXPECT_EQ(in->KeyState(other), 0u) << other;
+        }
+      }
     }
     Xdo(std::string("keyup ") + k.key);
     ASSERT_TRUE(WaitFor([&] { return ZmrPlat_IsKeyDown(k.vk) == 0; }));
