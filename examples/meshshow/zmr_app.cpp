@@ -23,20 +23,29 @@ CAppZmr::CAppZmr()
 
 INT CAppZmr::Create(ZMR_HANDLE, ZMR_HANDLE, ZMR_HANDLE, ZMR_HANDLE) {
   if (ZMR_Init() < 0) return 0;
-  if (ZMR_SetMainRunFunc(AppMainRun) < 0) return Cleanup(), 0;
+  if (ZMR_SetMainRunFunc(AppMainRun) < 0) {
+    Cleanup();
+    return 0;
+  }
 
   m_hWnd = ZMR_CreateWindow(WndProc, m_sTitle, 0, 0);
-  if (!m_hWnd) return Cleanup(), 0;
+  if (!m_hWnd) {
+    Cleanup();
+    return 0;
+  }
   ZMR_GetScreenSize(&m_nScnW, &m_nScnH);
 
-  if (ZMR_CreateDevice(nullptr, &m_pDev, m_hWnd, nullptr, nullptr, nullptr) < 0) return Cleanup(), 0;
+  if (ZMR_CreateDevice(nullptr, &m_pDev, m_hWnd, nullptr, nullptr, nullptr) < 0) {
+    Cleanup();
+    return 0;
+  }
   m_pDev->SetRenderState(ZMR_RS_CLEAR_COLOR, (INT)0xFF006699);
-  m_pDev->SetRenderState(ZMR_RS_SHADE_MODEL, 0x1D01);
+  m_pDev->SetRenderState(ZMR_RS_SHADE_MODEL, 0x1D01);  // smooth
   m_pDev->SetRenderState(ZMR_RS_DEPTH_TEST, 1);
   m_pDev->SetRenderState(ZMR_RS_CULL_FACE, 1);
 
-  if (Init() >= 0) return 0;
-  return Cleanup(), 0;
+  if (Init() < 0) Cleanup();
+  return 0;
 }
 
 INT CAppZmr::Run() {
