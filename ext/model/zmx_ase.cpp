@@ -325,7 +325,7 @@ INT CZmxAseTxt::Parse()
   else if (buf.size() >= 3 && buf[0] == 0xEF && buf[1] == 0xBB && buf[2] == 0xBF)
     buf.erase(buf.begin(), buf.begin() + 3);
 
-  if (memchr(buf.data(), 0, buf.size())) {
+  if (!buf.empty() && memchr(buf.data(), 0, buf.size())) {
     ZMR_LOGERR("Model Is Not Text: %s\n", m_sFile);
     return ZMR_EFILE;
   }
