@@ -8,6 +8,11 @@
 #include "device/zmr_device_state.h"
 #include "platform/zmr_platform.h"
 
+// Callers fill these records as plain runs of 32-bit values.
+static_assert(sizeof(ZMR_FOG) == 7 * 4, "ZMR_FOG layout");
+static_assert(sizeof(ZMR_LIGHT) == 25 * 4, "ZMR_LIGHT layout");
+static_assert(sizeof(ZMR_MATERIAL) == 18 * 4, "ZMR_MATERIAL layout");
+
 namespace {
 
 const FLOAT kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
