@@ -15,6 +15,12 @@ INT StoreStage(INT* table, INT nStage, INT nValue) {
 
 UINT TextureName(IZMR_Texture* pTex) { return pTex ? pTex->GetId() : 0; }
 
+// GL refuses a negative stride but would then draw from the arrays of an earlier draw,
+// whose memory may be gone.
+bool IsDrawable(INT nFormat, const void* pIdx, bool bIndexed, const void* pVtx, INT nStride) {
+  return pVtx && (pIdx || !bIndexed) && (nFormat & ZMR_FVF_XYZ) && nStride >= 0;
+}
+
 // Points the client arrays at one interleaved vertex layout (position, normal, colour in that
 // order) and returns where the texture coordinates start.
 const BYTE* BindVertexArrays(INT nFormat, GLenum type, const void* pVtx, INT nStride) {
@@ -65,7 +71,7 @@ void ApplyStage(INT nStage, UINT nName, const BYTE* pTexCoord, INT nStride) {
 INT DeviceDrawUP(GLenum type, INT nMode, INT nFirst, INT nCount, const void* pIdx, bool bIndexed,
                  const void* pVtx, INT nStride) {
   const INT nFormat = g_zmrDev.nFVF;
-  if (!pVtx || (bIndexed && !pIdx) || !(nFormat & ZMR_FVF_XYZ)) return ZMR_EFAIL;
+  if (!IsDrawable(nFormat, pIdx, bIndexed, pVtx, nStride)) return ZMR_EFAIL;
   const UINT nName0 = TextureName(g_zmrDev.pTexture[0]);
   const UINT nName1 = TextureName(g_zmrDev.pTexture[1]);
 
@@ -92,7 +98,7 @@ INT DeviceDrawUP(GLenum type, INT nMode, INT nFirst, INT nCount, const void* pId
 // A free draw: explicit format, texture coordinates of the data's own type, no textures bound.
 INT FreeDrawUP(INT nFormat, GLenum type, INT nMode, INT nFirst, INT nCount, const void* pIdx,
                bool bIndexed, const void* pVtx, INT nStride) {
-  if (!pVtx || (bIndexed && !pIdx) || !(nFormat & ZMR_FVF_XYZ)) return ZMR_EFAIL;
+  if (!IsDrawable(nFormat, pIdx, bIndexed, pVtx, nStride)) return ZMR_EFAIL;
   const BYTE* pTexCoord = BindVertexArrays(nFormat, type, pVtx, nStride);
   if (nFormat & ZMR_FVF_TEX1) {
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);

@@ -147,7 +147,7 @@ TEST_F(DrawTest, EveryFormatAndStrideReadsItsMembersAtTheRightBytes) {
   }
 }
 
-TEST_F(DrawTest, NullDataOrAFormatWithoutPositionDrawsNothing) {
+TEST_F(DrawTest, NullDataNegativeStrideOrAFormatWithoutPositionDrawsNothing) {
   const BYTE rgba[4] = {200, 40, 10, 255};
   auto quad = MakeQuad(ZMR_FVF_XYZ | ZMR_FVF_DIFFUSE, 16, false, false, rgba);
   // Any draw would disable this array again.
@@ -162,6 +162,8 @@ TEST_F(DrawTest, NullDataOrAFormatWithoutPositionDrawsNothing) {
   EXPECT_EQ(ZMR_DrawPrimitiveUPi(ZMR_FVF_DIFFUSE, GL_TRIANGLE_STRIP, 0, 4, quad.data(), 16), -1);
   EXPECT_EQ(ZMR_DrawIndexedPrimitiveUPf(ZMR_FVF_XYZ, GL_TRIANGLES, 6, nullptr, quad.data(), 16), -1);
   EXPECT_EQ(ZMR_DrawIndexedPrimitiveUPi(ZMR_FVF_XYZ, GL_TRIANGLES, 6, kQuadIndices, nullptr, 16), -1);
+  EXPECT_EQ(pDev->DrawPrimitiveUPf(GL_TRIANGLE_STRIP, 0, 4, quad.data(), -16), -1);
+  EXPECT_EQ(ZMR_DrawIndexedPrimitiveUPf(ZMR_FVF_XYZ, GL_TRIANGLES, 6, kQuadIndices, quad.data(), -4), -1);
   EXPECT_TRUE(glIsEnabled(GL_NORMAL_ARRAY));
 
   // A format without position is refused and the old one stays in force.
