@@ -10,16 +10,17 @@
 
 #include "ZMX_Base.h"
 
+// Never destroyed, so that the clean-up at exit can still name it.
 inline const std::string& FuzzDir()
 {
-  static std::string dir = [] {
+  static const std::string* dir = [] {
     char tmpl[] = "/tmp/zmx_fuzz_model_XXXXXX";
     if (!mkdtemp(tmpl))
       abort();
-    std::atexit([] { std::filesystem::remove_all(FuzzDir()); });
-    return std::string(tmpl);
+    std::atexit([] { std::error_code ec; std::filesystem::remove_all(FuzzDir(), ec); });
+    return new std::string(tmpl);
   }();
-  return dir;
+  return *dir;
 }
 
 inline std::string FuzzWrite(const char* name, const uint8_t* data, size_t size)
