@@ -97,12 +97,14 @@ class DrawTest : public DeviceTest {
     pDev->Clear(ZMR_CLEAR_COLOR_BUFFER);
   }
   // Draws a textured quad with format XYZ | DIFFUSE | TEX1 and a grey vertex colour.
-  INT DrawTexturedQuad(float uvScale = 1.0f) {
+  // With the normal the coordinates move from byte 16 to byte 28.
+  INT DrawTexturedQuad(float uvScale = 1.0f, bool bNormal = false) {
     const BYTE grey[4] = {128, 128, 128, 255};
-    const INT format = ZMR_FVF_XYZ | ZMR_FVF_DIFFUSE | ZMR_FVF_TEX1;
-    auto quad = MakeQuad(format, 24, false, false, grey, uvScale);
+    const INT format = ZMR_FVF_XYZ | ZMR_FVF_DIFFUSE | ZMR_FVF_TEX1 | (bNormal ? ZMR_FVF_NORMAL : 0);
+    const INT stride = bNormal ? 36 : 24;
+    auto quad = MakeQuad(format, stride, false, false, grey, uvScale);
     pDev->SetFVF(format);
-    return pDev->DrawPrimitiveUPf(GL_TRIANGLE_STRIP, 0, 4, quad.data(), 24);
+    return pDev->DrawPrimitiveUPf(GL_TRIANGLE_STRIP, 0, 4, quad.data(), stride);
   }
   static GLint TexParam(GLenum name) {
     GLint v = 0;
@@ -192,19 +194,22 @@ TEST_F(DrawTest, TexturedDrawAppliesStageZerosTables) {
   // The tables reach GL only with the next draw.
   EXPECT_EQ(TexParam(GL_TEXTURE_MAG_FILTER), GL_LINEAR);
 
-  ClearBlack();
-  // Coordinates up to 2: with clamping the upper three quarters show the last texels.
-  ASSERT_EQ(DrawTexturedQuad(2.0f), 0);
-  EXPECT_EQ(TexParam(GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
-  EXPECT_EQ(TexParam(GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
-  EXPECT_EQ(TexParam(GL_TEXTURE_MIN_FILTER), GL_NEAREST);
-  EXPECT_EQ(TexParam(GL_TEXTURE_MAG_FILTER), GL_NEAREST);
-  EXPECT_EQ(EnvMode(), GL_REPLACE);
-  EXPECT_EQ(RgbAt(2, 2), (Rgb{255, 0, 0}));
-  EXPECT_EQ(RgbAt(kScnW - 2, 2), (Rgb{0, 255, 0}));
-  EXPECT_EQ(RgbAt(2, kScnH - 2), (Rgb{0, 0, 255}));
-  EXPECT_EQ(RgbAt(kScnW - 2, kScnH - 2), (Rgb{255, 255, 255}));
-  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+  for (bool bNormal : {false, true}) {
+    SCOPED_TRACE(bNormal ? "with normal" : "without normal");
+    ClearBlack();
+    // Coordinates up to 2: with clamping the upper three quarters show the last texels.
+    ASSERT_EQ(DrawTexturedQuad(2.0f, bNormal), 0);
+    EXPECT_EQ(TexParam(GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
+    EXPECT_EQ(TexParam(GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
+    EXPECT_EQ(TexParam(GL_TEXTURE_MIN_FILTER), GL_NEAREST);
+    EXPECT_EQ(TexParam(GL_TEXTURE_MAG_FILTER), GL_NEAREST);
+    EXPECT_EQ(EnvMode(), GL_REPLACE);
+    EXPECT_EQ(RgbAt(2, 2), (Rgb{255, 0, 0}));
+    EXPECT_EQ(RgbAt(kScnW - 2, 2), (Rgb{0, 255, 0}));
+    EXPECT_EQ(RgbAt(2, kScnH - 2), (Rgb{0, 0, 255}));
+    EXPECT_EQ(RgbAt(kScnW - 2, kScnH - 2), (Rgb{255, 255, 255}));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+  }
 
   // Modulate with the grey vertex colour halves the white texel.
   pDev->SetTextureStageOp(0, GL_MODULATE);
