@@ -1,6 +1,7 @@
 // The math classes side by side with glm on the operations that run every frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -139,19 +140,23 @@ void QuatToMatrix_Glm(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
+// The fastest repetition: the least disturbed by other load on the machine, which only ever
+// slows a run down. Run with --benchmark_repetitions=N --benchmark_enable_random_interleaving.
+double MinOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 }  // namespace
 
-BENCHMARK(Product_Zmx);
-BENCHMARK(Product_Glm);
-BENCHMARK(Inverse_Zmx);
-BENCHMARK(Inverse_Glm);
-BENCHMARK(AffineInverse_Zmx);
-BENCHMARK(AffineInverse_Glm);
-BENCHMARK(TransformCoord_Zmx);
-BENCHMARK(TransformCoord_Glm);
-BENCHMARK(SLerp_Zmx);
-BENCHMARK(SLerp_Glm);
-BENCHMARK(QuatToMatrix_Zmx);
-BENCHMARK(QuatToMatrix_Glm);
+BENCHMARK(Product_Zmx)->ComputeStatistics("min", MinOf);
+BENCHMARK(Product_Glm)->ComputeStatistics("min", MinOf);
+BENCHMARK(Inverse_Zmx)->ComputeStatistics("min", MinOf);
+BENCHMARK(Inverse_Glm)->ComputeStatistics("min", MinOf);
+BENCHMARK(AffineInverse_Zmx)->ComputeStatistics("min", MinOf);
+BENCHMARK(AffineInverse_Glm)->ComputeStatistics("min", MinOf);
+BENCHMARK(TransformCoord_Zmx)->ComputeStatistics("min", MinOf);
+BENCHMARK(TransformCoord_Glm)->ComputeStatistics("min", MinOf);
+BENCHMARK(SLerp_Zmx)->ComputeStatistics("min", MinOf);
+BENCHMARK(SLerp_Glm)->ComputeStatistics("min", MinOf);
+BENCHMARK(QuatToMatrix_Zmx)->ComputeStatistics("min", MinOf);
+BENCHMARK(QuatToMatrix_Glm)->ComputeStatistics("min", MinOf);
 
 BENCHMARK_MAIN();
