@@ -36,15 +36,15 @@ protected:
   }
   void TearDown() override { ZMX_DestroyInput(&in); }
 
-  // Pumps the window until the condition holds (X delivers xdotool's events asynchronously).
+  // Runs passes of a frame's pump, one message each, until the condition holds (X delivers
+  // xdotool's events asynchronously). The input must be current although messages queue up.
   template <class Cond>
   static bool WaitFor(Cond cond)
   {
     for (int i = 0; i < 400; ++i) {
       ZMR_MSG msg;
-      while (ZMR_PeekMessage(&msg))
+      if (ZMR_PeekMessage(&msg))
         ZMR_DispatchMessage(&msg);
-      ZmrPlat_IsWindowActive(s_hWnd);
       if (cond())
         return true;
       ZMR_Sleep(5);
