@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "device/zmr_device.h"
 #include "device_fixture.h"
 #include "fake_texture.h"
 
@@ -395,6 +396,14 @@ TEST_F(DrawTest, BufferDrawUsesTheBoundBuffersAndTheirIndexType) {
   EXPECT_EQ(RgbAt(kScnW - 2, kScnH - 2), (Rgb{0, 0, 255}));
   EXPECT_TRUE(glIsEnabled(GL_VERTEX_ARRAY));
   EXPECT_EQ(pDev->DrawPrimitivef(), 0);
+
+  // A new device goes back to 16-bit indices; read as bytes these would not cover the corner.
+  { CZmrDevice other; }
+  TestIB ib16(kQuadIndices, sizeof(kQuadIndices), GL_UNSIGNED_SHORT);
+  ib16.BindBuffer();
+  ClearBlack();
+  ASSERT_EQ(pDev->DrawIndexedPrimitivef(GL_TRIANGLES, 6), 0);
+  EXPECT_EQ(RgbAt(kScnW - 2, kScnH - 2), (Rgb{0, 0, 255}));
 
   EXPECT_EQ(pDev->SetStreamSource(nullptr), 0);
   EXPECT_EQ(GetInt(GL_ARRAY_BUFFER_BINDING), 0);
