@@ -3,6 +3,7 @@
 #define ZMR_SDL2_H
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include "ZMR_Base.h"
 
@@ -15,5 +16,7 @@ struct ZmrSdlWindow {
 
 // The record of a window that this back end made; null for any other handle.
 ZmrSdlWindow* ZmrSdl_FindWindow(ZMR_HWND hWnd);
+// The window system's own handles of the window; false when SDL cannot give them.
+bool ZmrSdl_GetWmInfo(SDL_Window* pSdl, SDL_SysWMinfo* pInfo);
 
 #endif

@@ -2,19 +2,12 @@
 // a wl_egl_window).
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <SDL_syswm.h>
 #include <dlfcn.h>
 
 #include "platform/sdl2/zmr_sdl2.h"
 #include "platform/zmr_platform.h"
 
 namespace {
-
-bool WmInfo(ZmrSdlWindow* w, SDL_SysWMinfo* info) {
-  if (!w) return false;
-  SDL_VERSION(&info->version);
-  return SDL_GetWindowWMInfo(w->pSdl, info) == SDL_TRUE;
-}
 
 // libwayland-egl is loaded only when SDL runs on Wayland.
 struct WaylandEgl {
@@ -36,8 +29,9 @@ const WaylandEgl& Wayland() {
 }  // namespace
 
 ZMR_HANDLE ZmrPlat_GetDisplay(ZMR_HWND hWnd) {
+  ZmrSdlWindow* w = ZmrSdl_FindWindow(hWnd);
   SDL_SysWMinfo info;
-  if (!WmInfo(ZmrSdl_FindWindow(hWnd), &info)) return nullptr;
+  if (!w || !ZmrSdl_GetWmInfo(w->pSdl, &info)) return nullptr;
   switch (info.subsystem) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     case SDL_SYSWM_X11:
@@ -77,7 +71,7 @@ ZMR_HANDLE ZmrPlat_ChooseConfig(ZMR_HANDLE eglDisplay) {
 ZMR_HANDLE ZmrPlat_CreateWindowSurface(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglConfig, ZMR_HWND hWnd) {
   ZmrSdlWindow* w = ZmrSdl_FindWindow(hWnd);
   SDL_SysWMinfo info;
-  if (!eglDisplay || !eglConfig || !WmInfo(w, &info)) return nullptr;
+  if (!eglDisplay || !eglConfig || !w || !ZmrSdl_GetWmInfo(w->pSdl, &info)) return nullptr;
   EGLNativeWindowType native = 0;
   switch (info.subsystem) {
 #if defined(SDL_VIDEO_DRIVER_X11)

@@ -1,7 +1,6 @@
 // SDL2 back end: the main window, the message pump and the live keyboard and mouse state.
 #include "platform/sdl2/zmr_sdl2.h"
 
-#include <SDL_syswm.h>
 #include <dlfcn.h>
 
 #include <memory>
@@ -162,8 +161,7 @@ struct X11Pointer {
 Uint32 PointerState(SDL_Window* pSdl, INT* x, INT* y) {
   static const X11Pointer x11;
   SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (x11.query && SDL_GetWindowWMInfo(pSdl, &info) && info.subsystem == SDL_SYSWM_X11) {
+  if (x11.query && ZmrSdl_GetWmInfo(pSdl, &info) && info.subsystem == SDL_SYSWM_X11) {
     Window root, child;
     int rx, ry, wx, wy;
     unsigned mask = 0;
@@ -206,6 +204,11 @@ ZmrSdlWindow* ZmrSdl_FindWindow(ZMR_HWND hWnd) {
   for (auto& w : g_windows)
     if (w->rec.pSdl == hWnd) return &w->rec;
   return nullptr;
+}
+
+bool ZmrSdl_GetWmInfo(SDL_Window* pSdl, SDL_SysWMinfo* pInfo) {
+  SDL_VERSION(&pInfo->version);
+  return SDL_GetWindowWMInfo(pSdl, pInfo) == SDL_TRUE;
 }
 
 ZMR_HWND ZmrPlat_CreateWindow(ZMR_WNDPROC pProc, const char* sTitle, INT nWidth, INT nHeight) {
