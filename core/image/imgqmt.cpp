@@ -2,6 +2,7 @@
 #include "image/img_local.h"
 
 #include <cstdio>
+#include <unistd.h>
 #include "util/zmr_log.h"
 
 namespace {
@@ -40,6 +41,10 @@ INT KzImg_SaveQmt(const void* pixels, INT format, INT type, INT width, INT heigh
         return -1;
     }
 
+    // A fresh file rather than a truncated one: ext4 flushes a file rewritten in
+    // place to disk at once, which costs more than the whole conversion.
+    if (file)
+        unlink(file);
     FILE* fp = file ? fopen(file, "wb") : nullptr;
     if (!fp) {
         ZMR_LOGERR("QMT File Open Err:%s\n", file ? file : "");

@@ -9,24 +9,66 @@
 #include "image/img_local.h"
 #include "util/zmr_log.h"
 
-void KzImg_ToRgba(BYTE* rgba, const BYTE* src, INT kind, INT width, INT height, INT depth)
+namespace {
+
+typedef uint32_t ImgWords __attribute__((vector_size(16)));
+typedef uint16_t ImgHalves __attribute__((vector_size(8)));
+
+// Packs four pixels at a time with the compiler's portable vector types (SSE, NEON);
+// f is written once and serves both the vectors and the scalar tail. Pixels are read
+// as little-endian words, red in the low byte.
+template <class F>
+inline void ImgPackEach(uint16_t* __restrict out, const BYTE* __restrict rgba, size_t count, F f)
 {
-    bool blueFirst = kind == ZMR_IMG_BMP || kind == ZMR_IMG_TGA;
-    size_t srcRow = (size_t)width * depth;
-    for (INT y = 0; y < height; ++y) {
-        // PNG and JPEG rows come top first; the texture wants the bottom row first.
-        const BYTE* s = src + srcRow * (size_t)(blueFirst ? y : height - 1 - y);
-        BYTE* d = rgba + (size_t)width * 4 * y;
-        const int r = blueFirst ? 2 : 0, b = blueFirst ? 0 : 2;
-        if (depth == 4) {
-            for (INT x = 0; x < width; ++x, s += 4, d += 4) {
-                d[0] = s[r]; d[1] = s[1]; d[2] = s[b]; d[3] = s[3];
-            }
-        } else {
-            for (INT x = 0; x < width; ++x, s += 3, d += 4) {
-                d[0] = s[r]; d[1] = s[1]; d[2] = s[b]; d[3] = 255;
-            }
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        ImgWords p;
+        memcpy(&p, rgba + i * 4, sizeof p);
+        ImgHalves v = __builtin_convertvector(f(p), ImgHalves);
+        memcpy(out + i, &v, sizeof v);
+    }
+    for (; i < count; ++i)
+        out[i] = (uint16_t)f(KzImg_Le32(rgba + i * 4));
+}
+
+// Red and blue trade places in a little-endian pixel word.
+template <class W>
+inline W ImgSwapRedBlue(W p)
+{
+    return ((p >> 16) & 0xFF) | (p & 0xFF00FF00) | ((p & 0xFF) << 16);
+}
+
+} // namespace
+
+void KzImg_ToRgbaRow(BYTE* rgba, const BYTE* src, bool blueFirst, INT width, INT depth)
+{
+    if (depth == 4) {
+        if (!blueFirst) {
+            memcpy(rgba, src, (size_t)width * 4);
+            return;
         }
+        INT x = 0;
+        for (; x + 4 <= width; x += 4) {
+            ImgWords p;
+            memcpy(&p, src + (size_t)x * 4, sizeof p);
+            p = ImgSwapRedBlue(p);
+            memcpy(rgba + (size_t)x * 4, &p, sizeof p);
+        }
+        for (; x < width; ++x) {
+            uint32_t p = ImgSwapRedBlue(KzImg_Le32(src + (size_t)x * 4));
+            memcpy(rgba + (size_t)x * 4, &p, 4);
+        }
+        return;
+    }
+    // Three-byte pixels are read as words too, all but the last, which would read
+    // past the row.
+    if (width < 1)
+        return;
+    const BYTE* last = src + (size_t)(width - 1) * 3;
+    for (const BYTE* s = src; s <= last; s += 3, rgba += 4) {
+        uint32_t p = s < last ? KzImg_Le32(s) : (uint32_t)(s[0] | s[1] << 8 | s[2] << 16);
+        p = (blueFirst ? ImgSwapRedBlue(p) : p) | 0xFF000000u;
+        memcpy(rgba, &p, 4);
     }
 }
 
@@ -36,21 +78,24 @@ void KzImg_PackRgba(uint16_t* out, const BYTE* rgba, size_t count, INT depth, IN
     if (depth == 4) {
         *format = ZMR_IMG_FMT_RGBA;
         *type = ZMR_IMG_TYPE_4444;
-        for (size_t i = 0; i < count; ++i, rgba += 4)
-            out[i] = (uint16_t)(((rgba[0] >> 4) << 12) | ((rgba[1] >> 4) << 8) | ((rgba[2] >> 4) << 4) | (rgba[3] >> 4));
+        ImgPackEach(out, rgba, count, [](auto p) {
+            return ((p << 8) & 0xF000) | ((p >> 4) & 0x0F00) | ((p >> 16) & 0x00F0) | (p >> 28);
+        });
     } else if (colorKey == 0) {
         *format = ZMR_IMG_FMT_RGB;
         *type = ZMR_IMG_TYPE_565;
-        for (size_t i = 0; i < count; ++i, rgba += 4)
-            out[i] = (uint16_t)(((rgba[0] >> 3) << 11) | ((rgba[1] >> 2) << 5) | (rgba[2] >> 3));
+        ImgPackEach(out, rgba, count, [](auto p) {
+            return ((p << 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 19) & 0x001F);
+        });
     } else {
         *format = ZMR_IMG_FMT_RGBA;
         *type = ZMR_IMG_TYPE_5551;
-        BYTE kr = (BYTE)(colorKey >> 16), kg = (BYTE)(colorKey >> 8), kb = (BYTE)colorKey;
-        for (size_t i = 0; i < count; ++i, rgba += 4) {
-            bool keyed = rgba[0] == kr && rgba[1] == kg && rgba[2] == kb;
-            out[i] = (uint16_t)(((rgba[0] >> 3) << 11) | ((rgba[1] >> 3) << 6) | ((rgba[2] >> 3) << 1) | (keyed ? 0 : 1));
-        }
+        uint32_t key = ((colorKey >> 16) & 0xFF) | (colorKey & 0xFF00) | ((colorKey & 0xFF) << 16);
+        ImgPackEach(out, rgba, count, [key](auto p) {
+            // A comparison gives all ones per true lane in a vector and 1 in a scalar.
+            auto opaque = ((p & 0xFFFFFF) != key) & 1;
+            return ((p << 8) & 0xF800) | ((p >> 5) & 0x07C0) | ((p >> 18) & 0x003E) | opaque;
+        });
     }
 }
 
@@ -82,12 +127,19 @@ INT CZmrImage::Create(const char* file, INT colorKey)
 // Converts the decoded block to 16 bits, writes it beside the source and reads it back.
 INT CZmrImage::ConvertToCache(const char* file)
 {
+    // Row by row through a one-row RGBA buffer; PNG and JPEG rows come top first and
+    // the texture wants the bottom row first.
     size_t count = (size_t)m_nImgW * m_nImgH;
-    BYTE* rgba = KzImg_Alloc(count * 4);
     uint16_t* packed = new (std::nothrow) uint16_t[count];
+    BYTE* rgba = KzImg_Alloc((size_t)m_nImgW * 4);
     if (rgba && packed) {
-        KzImg_ToRgba(rgba, m_pPxl, m_nKind, m_nImgW, m_nImgH, m_nImgD);
-        KzImg_PackRgba(packed, rgba, count, m_nImgD, m_nImgC, &m_nFormat, &m_nType);
+        bool blueFirst = m_nKind == ZMR_IMG_BMP || m_nKind == ZMR_IMG_TGA;
+        size_t srcRow = (size_t)m_nImgW * m_nImgD;
+        for (INT y = 0; y < m_nImgH; ++y) {
+            const BYTE* src = m_pPxl + srcRow * (size_t)(blueFirst ? y : m_nImgH - 1 - y);
+            KzImg_ToRgbaRow(rgba, src, blueFirst, m_nImgW, m_nImgD);
+            KzImg_PackRgba(packed + (size_t)m_nImgW * y, rgba, m_nImgW, m_nImgD, m_nImgC, &m_nFormat, &m_nType);
+        }
     }
     KzImg_Free(rgba);
     KzImg_Free(m_pPxl);

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include "ZMR_Image.h"
 
-// Turns decoded pixels (kind ZMR_IMG_BMP/TGA: blue first, bottom row first; PNG/JPEG:
-// red first, top row first; depth 3 or 4) into RGBA, bottom row first.
-void KzImg_ToRgba(BYTE* rgba, const BYTE* src, INT kind, INT width, INT height, INT depth);
+// Turns one row of decoded pixels (blue first for BMP and TGA, else red first; depth
+// 3 or 4) into RGBA.
+void KzImg_ToRgbaRow(BYTE* rgba, const BYTE* src, bool blueFirst, INT width, INT depth);
 
 // Packs count RGBA pixels into 16-bit values: depth 3 without key 5-6-5, with key
 // 5-5-5-1 (bit 0 clear where red, green and blue equal the key), depth 4 4-4-4-4.

@@ -43,10 +43,15 @@ TEST(ImagePacking, HighBitsOfEachChannel)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.packed);
-        uint16_t out = 0;
+        // Five pixels: four through the vector path, one through the scalar tail.
+        BYTE rgba[5 * 4];
+        for (int i = 0; i < 5; ++i)
+            memcpy(rgba + i * 4, c.rgba, 4);
+        uint16_t out[5] = {};
         INT fmt = 0, type = 0;
-        KzImg_PackRgba(&out, c.rgba, 1, c.depth, c.key, &fmt, &type);
-        EXPECT_EQ(c.packed, out);
+        KzImg_PackRgba(out, rgba, 5, c.depth, c.key, &fmt, &type);
+        for (uint16_t v : out)
+            EXPECT_EQ(c.packed, v);
         EXPECT_EQ(c.type, type);
         EXPECT_EQ(c.type == ZMR_IMG_TYPE_565 ? ZMR_IMG_FMT_RGB : ZMR_IMG_FMT_RGBA, fmt);
     }
