@@ -63,7 +63,8 @@ struct ZMR_MSG {
 };
 
 // Takes at most one message from the process's queue without waiting and removes it;
-// false when there is none. The quit message comes once the queue is otherwise empty.
+// false (and *pMsg untouched) when there is none. The quit message comes once the queue
+// is otherwise empty.
 BOOL    ZMR_PeekMessage(ZMR_MSG* pMsg);
 // Calls the message's window procedure; 0 for the quit message and unknown windows.
 LRESULT ZMR_DispatchMessage(const ZMR_MSG* pMsg);

@@ -232,9 +232,11 @@ BOOL ZMR_PeekMessage(ZMR_MSG* pMsg) {
   if (!pMsg) return 0;
   SDL_Event e;
   if (SDL_WasInit(SDL_INIT_VIDEO)) {
+    ZMR_MSG m;
     while (SDL_PollEvent(&e)) {
-      if (ToMessage(e, pMsg)) {
-        pMsg->time = ZMR_GetTickCount();
+      if (ToMessage(e, &m)) {
+        m.time = ZMR_GetTickCount();
+        *pMsg = m;
         return 1;
       }
     }
