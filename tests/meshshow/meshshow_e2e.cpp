@@ -116,15 +116,15 @@ int Count(const Shot& s, Box r, Pred pred)
   return n;
 }
 
-struct Centroid { double x, y; int n; };
-Centroid ModelCentroid(const Shot& s)
+// Leftmost column and lowest row of the model's pixels.
+struct Extent { int x0, y1, n; };
+Extent ModelExtent(const Shot& s)
 {
-  Centroid c{0, 0, 0};
+  Extent e{s.w, -1, 0};
   for (int y = 0; y < s.h; ++y)
     for (int x = 0; x < s.w; ++x)
-      if (IsModel(s.At(x, y))) { c.x += x; c.y += y; ++c.n; }
-  if (c.n) { c.x /= c.n; c.y /= c.n; }
-  return c;
+      if (IsModel(s.At(x, y))) { e.x0 = std::min(e.x0, x); e.y1 = std::max(e.y1, y); ++e.n; }
+  return e;
 }
 
 class Viewer : public ::testing::Test
@@ -335,30 +335,40 @@ TEST_F(Viewer, DrawsClearColourAxisGridAndFourTexturedCopiesThatAnimate)
   for (int i = 0; i < 4; ++i) EXPECT_GT(changedIn[i], 30) << "copy " << i + 1 << " did not move";
 }
 
-TEST_F(Viewer, KeysFlyAndTurnTheCamera)
+TEST_F(Viewer, HoldingWFliesTowardTheCopies)
 {
   CopyScene(true);
   Start();
   WaitFrames(2);
-  const Centroid before = ModelCentroid(Screenshot());
-  ASSERT_GT(before.n, 2000);
+  const int before = Count(Screenshot(), {0, 0, kScreenW - 1, kScreenH - 1}, IsModel);
+  ASSERT_GT(before, 2000);
 
-  // W flies toward the copies, which grow on screen.
   Hold("w", 400ms);
   std::this_thread::sleep_for(100ms);
-  const Centroid closer = ModelCentroid(Screenshot());
-  EXPECT_GT(closer.n, before.n * 3 / 2);
+  EXPECT_GT(Count(Screenshot(), {0, 0, kScreenW - 1, kScreenH - 1}, IsModel), before * 3 / 2);
+}
 
-  // Cursor left turns the view to the left: the scene moves right. Cursor up turns the
-  // view down: the scene moves up.
+TEST_F(Viewer, CursorKeysTurnTheCamera)
+{
+  CopyScene(true);
+  Start();
+  WaitFrames(2);
+  const Extent start = ModelExtent(Screenshot());
+  ASSERT_GT(start.n, 2000);
+
+  // Cursor left turns the view to the left: the scene moves right.
   Hold("Left", 100ms);
   std::this_thread::sleep_for(100ms);
-  const Centroid turned = ModelCentroid(Screenshot());
-  EXPECT_GT(turned.x, closer.x + 40);
+  const Extent turned = ModelExtent(Screenshot());
+  ASSERT_GT(turned.n, 0);
+  EXPECT_GT(turned.x0, start.x0 + 40);
+
+  // Cursor up turns the view down: the scene moves up.
   Hold("Up", 100ms);
   std::this_thread::sleep_for(100ms);
-  const Centroid pitched = ModelCentroid(Screenshot());
-  EXPECT_LT(pitched.y, turned.y - 40);
+  const Extent pitched = ModelExtent(Screenshot());
+  ASSERT_GT(pitched.n, 0);
+  EXPECT_LT(pitched.y1, turned.y1 - 40);
 }
 
 TEST_F(Viewer, LeftShiftEndsTheProgramAfterSetUpAndFrameRateLines)
