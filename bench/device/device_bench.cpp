@@ -16,6 +16,9 @@ namespace {
 constexpr int kQuadsX = 25, kQuadsY = 20;  // 500 quads, 1,000 triangles
 constexpr INT kStride = 20;                // position and texture coordinates
 constexpr INT kFormat = ZMR_FVF_XYZ | ZMR_FVF_TEX1;
+// A small patch of the screen: the vertex work and the calls, not the filling of pixels, which
+// only adds noise alike to both sides.
+constexpr float kSize = 0.1f;
 
 struct Vertex { float x, y, z, u, v; };
 
@@ -39,7 +42,7 @@ struct Scene {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     for (int y = 0; y <= kQuadsY; ++y)
       for (int x = 0; x <= kQuadsX; ++x)
-        vtx.push_back({-0.5f + x / (float)kQuadsX, -0.5f + y / (float)kQuadsY, 0.0f,
+        vtx.push_back({kSize * (x / (float)kQuadsX - 0.5f), kSize * (y / (float)kQuadsY - 0.5f), 0.0f,
                        x / (float)kQuadsX, y / (float)kQuadsY});
     for (int y = 0; y < kQuadsY; ++y)
       for (int x = 0; x < kQuadsX; ++x) {
