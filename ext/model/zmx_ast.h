@@ -9,4 +9,10 @@
 // does not fit in size: a cut name would write to some other file.
 INT ZmxAse_SidePath(char* out, size_t size, const char* file, const char* tail, bool withDrive);
 
+// Write v as printf's "%<width>d" would, and return the end (no terminator).
+char* ZmxAst_PutInt(char* p, INT v, int width);
+// Write v as printf's "%<width>.<prec>f" of (double)v would, for prec 0 to 6, and return
+// the end. The dump of a large mesh is mostly such numbers; printf is its main cost.
+char* ZmxAst_PutFixed(char* p, FLOAT v, int width, int prec);
+
 #endif

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
+
 #include "model/zmx_ast.h"
 #include "model_fixture.h"
 
@@ -120,4 +124,41 @@ TEST(TextDump, SideFileNames)
   char small[12] = "x";
   EXPECT_LT(ZmxAse_SidePath(small, sizeof(small), "scene.ase", "Cnf.txt", false), 0);
   EXPECT_STREQ(small, "");
+}
+
+TEST(TextDump, NumbersMatchPrintf)
+{
+  auto expectFixed = [](FLOAT v, int width, int prec) {
+    char want[400], got[400];
+    snprintf(want, sizeof(want), "%*.*f", width, prec, (double)v);
+    *ZmxAst_PutFixed(got, v, width, prec) = 0;
+    ASSERT_STREQ(got, want) << "value " << v << " %" << width << "." << prec << "f";
+  };
+  const FLOAT inf = std::numeric_limits<FLOAT>::infinity();
+  const FLOAT special[] = {
+    0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 2.5f, 0.125f, 0.375f, 1.03125f,  // exact ties round to even
+    0.000005f, -0.000005f, 0.0000049f, 1e-7f, -1e-7f, 1e-40f, -1e-45f,  // below the last digit
+    99999.99f, 123456.789f, 2147483520.0f, -2147483520.0f, 2147483648.0f, 3.4e38f, -3.4e38f,
+    inf, -inf, std::nanf(""),
+  };
+  for (FLOAT v : special)
+    for (int prec : {0, 2, 5, 6})
+      expectFixed(v, prec == 6 ? 12 : 10, prec);
+
+  // Random bit patterns cover every exponent; random values of mesh size the common case.
+  std::mt19937 rng(20261220);
+  for (int i = 0; i < 200000; ++i) {
+    uint32_t bits = rng();
+    FLOAT v;
+    memcpy(&v, &bits, 4);
+    expectFixed(v, 10, 5);
+    expectFixed(std::ldexp((FLOAT)(int32_t)rng(), -(int)(rng() % 40)), 12, 6);
+  }
+
+  for (INT v : {0, 7, -7, 65535, 1000000, -2147483647 - 1, 2147483647}) {
+    char want[32], got[32];
+    snprintf(want, sizeof(want), "%4d", v);
+    *ZmxAst_PutInt(got, v, 4) = 0;
+    EXPECT_STREQ(got, want);
+  }
 }
