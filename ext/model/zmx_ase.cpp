@@ -4,7 +4,6 @@
 // The file is read into memory once and walked line by line. Inside every block the
 // parser enters, a block it does not know is skipped whole, to its own matching brace, so
 // that what follows it (the rest of a mesh, later animation tracks) is still read.
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -72,7 +71,7 @@ inline bool IsWordChar(char c)
 {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
-inline char Lower(char c) { return (c >= 'A' && c <= 'Z') ? (char)(c + 32) : c; }
+inline char Upper(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 32) : c; }
 
 // One normalised line: a view into the file text.
 struct AseLine
@@ -85,8 +84,13 @@ struct AseLine
   // "*BITMAP_FILTER" is not taken for "*BITMAP".
   bool Is(INT key) const
   {
-    const char* k = g_ZmxAseKey[key].sKey;
-    int i = 0;
+    const ZMXASE_KEYWORD& kw = g_ZmxAseKey[key];
+    // A blank run never makes the line shorter than the keyword; every keyword starts
+    // with '*' and a letter, which rejects most lines at once.
+    if (n < kw.iLen || p[0] != '*' || Upper(p[1]) != kw.sKey[1])
+      return false;
+    const char* k = kw.sKey + 2;
+    int i = 2;
     for (; *k; ++k) {
       if (*k == ' ') {
         if (i >= n || !IsBlank(p[i]))
@@ -95,7 +99,7 @@ struct AseLine
           ++i;
       }
       else {
-        if (i >= n || Lower(p[i]) != Lower(*k))
+        if (i >= n || Upper(p[i]) != *k)  // the keywords are upper case
           return false;
         ++i;
       }
@@ -204,32 +208,41 @@ struct AseScan
   }
 };
 
-// Walks the in-memory file text line by line.
+// Walks the in-memory file text line by line. The lines are cut and normalised once, as
+// every pass walks them all again.
 class AseReader
 {
 public:
-  AseReader(const char* text, size_t size) : m_pBgn(text), m_pEnd(text + size), m_pCur(text) {}
+  AseReader(const char* text, size_t size) : m_nCur(0)
+  {
+    const char* cur = text;
+    const char* end = text + size;
+    m_vLine.reserve(size / 24 + 1);
+    while (cur < end) {
+      const char* a = cur;
+      size_t left = (size_t)(end - a);
+      size_t lim = left < (size_t)ZMXASE_LINE_MAX ? left : (size_t)ZMXASE_LINE_MAX;
+      const char* nl = (const char*)memchr(a, '\n', lim);
+      const char* b = nl ? nl + 1 : a + lim;
+      cur = b;
 
-  void Rewind() { m_pCur = m_pBgn; }
+      int n = (int)(b - a);
+      for (int i = n > 3 ? n - 3 : 0; i < n; ++i)
+        if (a[i] == '\r' || a[i] == '\n') { n = i; break; }
+      while (n > 0 && IsBlank(a[n - 1])) --n;
+      while (n > 0 && IsBlank(*a)) { ++a; --n; }
+      m_vLine.push_back(AseLine{ a, n });
+    }
+  }
+
+  size_t Count() const { return m_vLine.size(); }
+  void Rewind() { m_nCur = 0; }
 
   bool Next(AseLine* line)
   {
-    if (m_pCur >= m_pEnd)
+    if (m_nCur >= m_vLine.size())
       return false;
-    const char* a = m_pCur;
-    size_t left = (size_t)(m_pEnd - a);
-    size_t lim = left < (size_t)ZMXASE_LINE_MAX ? left : (size_t)ZMXASE_LINE_MAX;
-    const char* nl = (const char*)memchr(a, '\n', lim);
-    const char* b = nl ? nl + 1 : a + lim;
-    m_pCur = b;
-
-    int n = (int)(b - a);
-    for (int i = n > 3 ? n - 3 : 0; i < n; ++i)
-      if (a[i] == '\r' || a[i] == '\n') { n = i; break; }
-    while (n > 0 && IsBlank(a[n - 1])) --n;
-    while (n > 0 && IsBlank(*a)) { ++a; --n; }
-    line->p = a;
-    line->n = n;
+    *line = m_vLine[m_nCur++];
     return true;
   }
 
@@ -263,9 +276,8 @@ public:
   }
 
 private:
-  const char* m_pBgn;
-  const char* m_pEnd;
-  const char* m_pCur;
+  std::vector<AseLine> m_vLine;
+  size_t               m_nCur;
 };
 
 // Declared counts are trusted only as far as the file can hold entries: every entry of
@@ -332,7 +344,7 @@ INT CZmxAseTxt::Parse()
 
   const char* text = (const char*)buf.data();
   AseReader rd(text, buf.size());
-  AseBudget budget(1 + std::count(buf.begin(), buf.end(), (BYTE)'\n'));
+  AseBudget budget((int64_t)rd.Count());
   AseLine l;
 
   // Pass 1: scene values.
