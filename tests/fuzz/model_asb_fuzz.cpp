@@ -37,11 +37,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  std::string path = FuzzWrite("in.asb", data, size);
-  IZMX_Model* m = nullptr;
-  if (ZMX_CreateModel("Ase Bin", &m, nullptr, (void*)path.c_str()) != 0)
-    return 0;
-  FuzzPlay(m, "Ase Bin");
-  ZMX_DestroyModel(&m);
+  FuzzLoadAndPlay("Ase Bin", FuzzWrite("in.asb", data, size));
   return 0;
 }

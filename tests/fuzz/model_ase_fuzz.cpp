@@ -13,17 +13,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   std::string path = FuzzWrite("in.ase", data, size);
-  IZMX_Model* txt = nullptr;
-  if (ZMX_CreateModel("Ase Txt", &txt, nullptr, (void*)path.c_str()) != 0)
-    return 0;
-  FuzzPlay(txt, "Ase Txt");
-
-  IZMX_Model* bin = nullptr;
-  std::string asb = FuzzDir() + "/in.asb";
-  if (ZMX_CreateModel("Ase Bin", &bin, nullptr, (void*)asb.c_str()) != 0)
-    abort();  // the file the text model just wrote must read back
-  FuzzPlay(bin, "Ase Bin");
-  ZMX_DestroyModel(&bin);
-  ZMX_DestroyModel(&txt);
+  // The binary file that a successful text load writes must read back.
+  if (FuzzLoadAndPlay("Ase Txt", path) && !FuzzLoadAndPlay("Ase Bin", FuzzDir() + "/in.asb"))
+    abort();
   return 0;
 }

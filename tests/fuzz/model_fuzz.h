@@ -45,15 +45,21 @@ inline void FuzzPlayOne(IZMX_Model* m)
   m->GetAttrib(ZMXMODEL_GEO_WORLD, &geo);
 }
 
-// Animates a loaded model, and an instance of it, through its range and past both ends.
-inline void FuzzPlay(IZMX_Model* m, const char* kind)
+// Loads a model of the kind from path; when that succeeds, animates it and an instance of
+// it through its range and past both ends. False when the load fails.
+inline bool FuzzLoadAndPlay(const char* kind, const std::string& path)
 {
+  IZMX_Model* m = nullptr;
+  if (ZMX_CreateModel(kind, &m, nullptr, (void*)path.c_str()) != 0)
+    return false;
   FuzzPlayOne(m);
   IZMX_Model* inst = nullptr;
   if (ZMX_CreateModel(kind, &inst, nullptr, nullptr, m) != 0)
     abort();
   FuzzPlayOne(inst);
   ZMX_DestroyModel(&inst);
+  ZMX_DestroyModel(&m);
+  return true;
 }
 
 #endif
