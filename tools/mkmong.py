@@ -1,13 +1,12 @@
 #!/usr/bin/env python3
 """Builds the kit's demo scene: media/model/mong.ase and its texture mong.png.
 
-The scene is "Mong", a small walking robot of 17 boxy parts in a hierarchy five
-levels deep (Pelvis > Head path: Pelvis, Torso, Head, Antenna, AntennaTip). It walks
-on the spot in a cycle of 20 frames over frames 0..100 and waves its right arm from
-frame 60 on. The text is written the way the common ASCII exporters write it (tab
-indents, face lines with edge flags, smoothing groups and material ids, normals
-blocks, relative rotation samples), so that loading it exercises the parser exactly
-as a user's file does.
+The scene is "Mong", a small walking robot of 17 boxy parts linked five levels deep
+(Pelvis, Torso, Head, Antenna, AntennaTip). It walks on the spot in a cycle of 20
+frames over frames 0..100 and waves its right hand from frame 60 on. The text is
+written the way the common ASCII exporters write it (tab indents, face lines with
+edge flags, smoothing groups and material ids, normals blocks, relative rotation
+samples), so that loading it exercises the parser exactly as a user's file does.
 
 Conventions of the file format that the generator follows:
 - matrices are row-major with row vectors (p' = p * M), translation in the fourth row;
@@ -325,13 +324,9 @@ def arm(side):
 
 
 def pelvis(f):
-    s, c = walk(f)
+    s, _ = walk(f)
     bob = 0.012 * (0.5 + 0.5 * math.cos(4 * math.pi * f / WALK_FRAMES))
     return mat_mul(mat_rot('z', 6 * s), mat_translate(0, 0, 0.40 - bob))
-
-
-def still(_):
-    return mat_identity()
 
 
 def turn(axis, amp, period, phase=0.0):
@@ -390,7 +385,7 @@ for _side, _x in (('L', 0.055), ('R', -0.055)):
 
 def local_matrix(part, frame):
     """Pose of a part relative to its parent: its own turn, then its joint offset."""
-    name, parent, offset, track = part[:4]
+    _, parent, offset, track = part[:4]
     m = track(frame)
     if parent is None:
         return m
