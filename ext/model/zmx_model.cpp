@@ -140,6 +140,20 @@ void ZmxAse_Animate(ZMXMATRIX* out, const ZMXMATRIX& tm, const ZMXASE_KEY* rot, 
   }
 }
 
+// A cut file name would name another file (and the side files beside it), so a name
+// that does not fit is refused.
+static bool ZmxAse_CopyFileName(char* dst, size_t size, const char* name)
+{
+  if (!name)
+    return false;
+  if (strlen(name) >= size) {
+    ZMR_LOGERR("Model File Name Too Long: %s\n", name);
+    return false;
+  }
+  ZmrStr_Copy(dst, size, name);
+  return true;
+}
+
 // ---- text-loaded model ----
 
 CZmxAseTxt::CZmxAseTxt()
@@ -153,9 +167,8 @@ CZmxAseTxt::~CZmxAseTxt() { Destroy(); }
 INT CZmxAseTxt::Create(ZMR_HANDLE p1, ZMR_HANDLE p2, ZMR_HANDLE, ZMR_HANDLE)
 {
   m_pDev = (PZMR_DEVICE)p1;
-  if (!p2)
+  if (!ZmxAse_CopyFileName(m_sFile, sizeof(m_sFile), (const char*)p2))
     return ZMR_EFAIL;
-  ZmrStr_Copy(m_sFile, sizeof(m_sFile), (const char*)p2);
   if (Parse() < 0) {
     ZMR_LOGERR("Cannot Read Model.\n");
     return ZMR_EFILE;
@@ -224,9 +237,8 @@ CZmxAseBin::~CZmxAseBin() { Destroy(); }
 INT CZmxAseBin::Create(ZMR_HANDLE p1, ZMR_HANDLE p2, ZMR_HANDLE, ZMR_HANDLE)
 {
   m_pDev = (PZMR_DEVICE)p1;
-  if (!p2)
+  if (!ZmxAse_CopyFileName(m_sFile, sizeof(m_sFile), (const char*)p2))
     return ZMR_EFAIL;
-  ZmrStr_Copy(m_sFile, sizeof(m_sFile), (const char*)p2);
   if (ReadAsb() < 0)
     return ZMR_EFAIL;
   m_nFrmBgn = m_Header.nFrmF;

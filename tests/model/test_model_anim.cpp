@@ -83,6 +83,11 @@ TEST_F(Model, FactoryKindsAndFailures)
   testing::internal::CaptureStdout();
   EXPECT_EQ(ZMX_CreateModel("Ase Bin", &bad, nullptr, (ZMR_HANDLE)(m_sDir + "none.asb").c_str()), (INT)0xF0000002);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  // A file name longer than the model keeps is refused, not cut to another file's name.
+  std::string longName = m_sDir + std::string(200, 'a') + ".ase";
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(ZMX_CreateModel("Ase Txt", &bad, nullptr, (ZMR_HANDLE)longName.c_str()), (INT)0xF0000002);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Model File Name Too Long"), std::string::npos);
   ZMX_DestroyModel(&inst);
   ZMX_DestroyModel(&m);
 }
