@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "ZMR_Util.h"
 #include "model/zmx_model.h"
@@ -300,6 +302,33 @@ private:
   int64_t m_nLeft;
 };
 
+// The first geometry of each name, names compared without regard to ASCII letter case;
+// a lookup per animation block and per parent link keeps large scenes linear.
+class AseNameIndex
+{
+public:
+  AseNameIndex(const ZMXASE_GEO* geo, INT n)
+  {
+    m_Map.reserve(n > 0 ? (size_t)n : 0);
+    for (INT i = 0; i < n; ++i)
+      m_Map.emplace(Key(geo[i].sName), i);
+  }
+  INT Find(const char* name) const
+  {
+    auto it = m_Map.find(Key(name));
+    return it == m_Map.end() ? -1 : it->second;
+  }
+private:
+  static std::string Key(const char* s)
+  {
+    std::string k(s);
+    for (char& c : k)
+      c = (c >= 'A' && c <= 'Z') ? (char)(c + 32) : c;
+    return k;
+  }
+  std::unordered_map<std::string, INT> m_Map;
+};
+
 inline uint16_t Index16(INT v) { return (v < 0 || v > 0xFFFF) ? 0xFFFF : (uint16_t)v; }
 
 inline INT KeyFrame(INT tick, INT ticksPerFrame)
@@ -548,6 +577,7 @@ INT CZmxAseTxt::Parse()
   }
 
   // Pass 4: key tracks, by node name.
+  AseNameIndex names(m_pGeo, m_Header.nGeo);
   rd.Rewind();
   while (rd.Next(&l)) {
     if (!l.Is(ZMXASE_TM_ANIMATION))
@@ -557,10 +587,8 @@ INT CZmxAseTxt::Parse()
       if (s.Is(ZMXASE_NODE_NAME)) {
         char name[ZMXASE_NAME_LEN];
         s.Quoted(name, sizeof(name));
-        target = nullptr;
-        for (INT i = 0; i < m_Header.nGeo && !target; ++i)
-          if (KzStr_CompareNoCase(m_pGeo[i].sName, name) == 0)
-            target = &m_pGeo[i];
+        INT i = names.Find(name);
+        target = i >= 0 ? &m_pGeo[i] : nullptr;
         return true;
       }
       if (s.Is(ZMXASE_CONTROL_POS_TRACK)) {
@@ -611,12 +639,12 @@ INT CZmxAseTxt::SetupRenderData()
 {
   INT nGeo = m_pGeo ? m_Header.nGeo : 0;
 
-  // 1. Parent links and rest poses relative to the parent.
+  // 1. Parent links and rest poses relative to the parent. An empty parent name is no
+  // parent, even where a geometry has no name.
+  AseNameIndex names(m_pGeo, nGeo);
   for (INT i = 0; i < nGeo; ++i) {
     ZMXASE_GEO& g = m_pGeo[i];
-    g.nPrnt = -1;
-    for (INT j = 0; j < nGeo && g.sPrnt[0]; ++j)
-      if (KzStr_CompareNoCase(m_pGeo[j].sName, g.sPrnt) == 0) { g.nPrnt = j; break; }
+    g.nPrnt = g.sPrnt[0] ? names.Find(g.sPrnt) : -1;
     if (g.nPrnt >= 0) {
       ZMXMATRIX inv;
       inv.Inverse(&m_pGeo[g.nPrnt].TmInf.mtW, 1);

@@ -161,8 +161,10 @@ TEST_F(AseParse, ParentLinksAndRelativeTransform)
 {
   std::string child = Geo("Kid", "", "\t*NODE_PARENT \"BOX\"\n");
   std::string orphan = Geo("Lost", "", "\t*NODE_PARENT \"nobody\"\n");
-  ASSERT_TRUE(Load(std::string(kScene) + child + Geo("Box") + orphan));
+  ASSERT_TRUE(Load(std::string(kScene) + child + Geo("Box") + orphan + Geo("")));
   const ZMXASE_GEO* g = m_pM->m_pGeo;
+  EXPECT_EQ(g[3].nPrnt, -1);  // no parent name is no parent, not the unnamed node itself
+  EXPECT_EQ(g[1].nPrnt, -1);
   EXPECT_EQ(g[0].nPrnt, 1);  // names compare without regard to case
   EXPECT_STREQ(g[0].sPrnt, "BOX");
   EXPECT_EQ(g[2].nPrnt, -1);
