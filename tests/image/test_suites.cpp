@@ -258,9 +258,7 @@ TEST_P(Suite, ImageObjectWritesItsCacheAndReadsItBack)
 {
     ScratchDir dir;
     for (const Row& row : Manifest(GetParam())) {
-        if (row.expect != "decode" && row.expect != "reject")
-            continue;
-        SCOPED_TRACE(row.path);
+        SCOPED_TRACE(row.path + " (" + row.expect + ")");
         std::string src = dir.Path(Flat(row));
         std::filesystem::copy_file(IMAGES + row.path, src);
         std::string cache = src.substr(0, src.rfind('.')) + ".qmtf";
@@ -271,6 +269,10 @@ TEST_P(Suite, ImageObjectWritesItsCacheAndReadsItBack)
         INT hr = ZMR_CreateImage(nullptr, &image, &src[0], nullptr, nullptr, nullptr);
         testing::internal::GetCapturedStdout();
         testing::internal::GetCapturedStderr();
+        if (row.expect != "decode" && row.expect != "reject") {
+            ZMR_DestroyImage(&image);  // corrupt or optional files: surviving them is the test
+            continue;
+        }
         if (row.expect == "reject") {
             EXPECT_LT(hr, 0);
             EXPECT_EQ(nullptr, image);
