@@ -167,6 +167,15 @@ TEST(Tga, RunLengthPackets)
     }
 }
 
+TEST(Tga, ShortRawFileKeepsItsSizeWithTheRestZero)
+{
+    ScratchDir dir;
+    WriteBytes(dir.Path("s.tga"), Concat(TgaHeader(2, 2, 2, 24, 0), { 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
+    Decoded img;
+    ASSERT_EQ(0, Load(KzImg_LoadTga, dir.Path("s.tga"), &img));
+    EXPECT_EQ(Bytes({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0 }), img.Data());
+}
+
 TEST(Tga, IdentificationFieldAndColourMapAreSkipped)
 {
     ScratchDir dir;
@@ -194,6 +203,7 @@ TEST(Tga, RefusedFiles)
         { "hostile size", Concat(TgaHeader(2, 65535, 65535, 32, 0), Bytes(64)), "" },
         { "zero width", Concat(TgaHeader(10, 0, 5, 24, 0), Bytes(64)), "" },
         { "zero depth", Concat(TgaHeader(2, 2, 2, 4, 0), Bytes(64)), "" },
+        { "raw pixels mostly missing", Concat(TgaHeader(2, 100, 100, 24, 0), Bytes(600)), "" },
         { "RLE beyond what packets can fill", Concat(TgaHeader(10, 4096, 4096, 24, 0), Bytes(100, 0xFF)), "" },
     };
     for (const Case& c : cases) {
