@@ -17,7 +17,7 @@
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the file layout is the memory image");
 static_assert(sizeof(ZMXASE_HEADER) == 40 && sizeof(ZMXASE_KEY) == 20 && sizeof(ZMXASE_FACE) == 6 &&
-        sizeof(ZMXASE_VTX_T) == 20 && sizeof(ZMXMATRIX) == 64, "records are written as they are");
+              sizeof(ZMXASE_VTX_T) == 20 && sizeof(ZMXMATRIX) == 64, "records are written as they are");
 
 namespace {
 
