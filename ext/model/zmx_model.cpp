@@ -166,6 +166,8 @@ CZmxAseTxt::~CZmxAseTxt() { Destroy(); }
 
 INT CZmxAseTxt::Create(ZMR_HANDLE p1, ZMR_HANDLE p2, ZMR_HANDLE, ZMR_HANDLE)
 {
+  Destroy();  // a second Create loads afresh
+  m_Header = ZMXASE_HEADER();
   m_pDev = (PZMR_DEVICE)p1;
   if (!ZmxAse_CopyFileName(m_sFile, sizeof(m_sFile), (const char*)p2))
     return ZMR_EFAIL;
@@ -236,6 +238,8 @@ CZmxAseBin::~CZmxAseBin() { Destroy(); }
 
 INT CZmxAseBin::Create(ZMR_HANDLE p1, ZMR_HANDLE p2, ZMR_HANDLE, ZMR_HANDLE)
 {
+  Destroy();  // a second Create loads afresh
+  m_Header = ZMXASE_HEADER();
   m_pDev = (PZMR_DEVICE)p1;
   if (!ZmxAse_CopyFileName(m_sFile, sizeof(m_sFile), (const char*)p2))
     return ZMR_EFAIL;

@@ -92,6 +92,14 @@ TEST_F(Model, FactoryKindsAndFailures)
   ZMX_DestroyModel(&m);
 }
 
+TEST_F(Model, SecondCreateLoadsAfresh)
+{
+  ASSERT_EQ(m_pM->Create(&m_Dev, (ZMR_HANDLE)m_sFile.c_str()), 0);
+  EXPECT_EQ(m_pM->m_Header.nGeo, 2);
+  EXPECT_EQ(m_pM->m_Header.nMtl, 1);
+  EXPECT_EQ(m_pM->m_pGeo[0].vRot.size(), 2u);  // keys not appended twice
+}
+
 TEST_F(Model, Attributes)
 {
   INT range[2] = { 30, 10 };
