@@ -185,27 +185,52 @@ struct AseScan
     const char* q = p;
     bool neg = false;
     if (q < e && (*q == '+' || *q == '-')) neg = (*q++ == '-');
-    bool hex = e - q > 1 && q[0] == '0' && (q[1] == 'x' || q[1] == 'X');
-    float v = 0;
-    std::from_chars_result r = { q, std::errc() };
-    if (!hex)
-      r = std::from_chars(q, e, v);
-    if (hex || r.ec == std::errc::result_out_of_range) {
-      // The rare forms go through the C library, which the fast path agrees with.
-      char tmp[64];
-      size_t len = (size_t)(e - p) < sizeof(tmp) - 1 ? (size_t)(e - p) : sizeof(tmp) - 1;
-      memcpy(tmp, p, len);
-      tmp[len] = 0;
-      char* end = tmp;
-      v = strtof(tmp, &end);
-      if (end == tmp) { ok = false; return *this; }
-      out = v;
-      p += end - tmp;
+    if (q < e && (*q == '+' || *q == '-')) { ok = false; return *this; }
+    if (e - q > 1 && q[0] == '0' && (q[1] == 'x' || q[1] == 'X'))
+      return FltLibC(out);
+
+    // Plain decimals of up to 15 digits, the numbers of every exporter: the digits and
+    // the power of ten are exact in double, and one division rounded to double and then
+    // to float gives the correctly rounded float, as scanf does.
+    static const double kTen[16] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15 };
+    const char* d = q;
+    uint64_t m = 0;
+    int digits = 0, frac = 0;
+    for (; d < e && *d >= '0' && *d <= '9'; ++d, ++digits)
+      m = m * 10 + (uint64_t)(*d - '0');
+    if (d < e && *d == '.')
+      for (++d; d < e && *d >= '0' && *d <= '9'; ++d, ++digits, ++frac)
+        m = m * 10 + (uint64_t)(*d - '0');
+    if (digits > 0 && digits <= 15 && !(d < e && (*d == 'e' || *d == 'E'))) {
+      float v = (float)((double)m / kTen[frac]);
+      out = neg ? -v : v;
+      p = d;
       return *this;
     }
+
+    float v = 0;
+    std::from_chars_result r = std::from_chars(q, e, v);
+    if (r.ec == std::errc::result_out_of_range)
+      return FltLibC(out);
     if (r.ec != std::errc()) { ok = false; return *this; }
     out = neg ? -v : v;
     p = r.ptr;
+    return *this;
+  }
+
+  // The rare forms (hexadecimal, out of range) go through the C library.
+  AseScan& FltLibC(FLOAT& out)
+  {
+    char tmp[64];
+    size_t len = (size_t)(e - p) < sizeof(tmp) - 1 ? (size_t)(e - p) : sizeof(tmp) - 1;
+    memcpy(tmp, p, len);
+    tmp[len] = 0;
+    char* end = tmp;
+    float v = strtof(tmp, &end);
+    if (end == tmp) { ok = false; return *this; }
+    out = v;
+    p += end - tmp;
     return *this;
   }
 };

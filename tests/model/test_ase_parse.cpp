@@ -292,6 +292,42 @@ TEST_F(AseParse, BadIndicesAndCountsAreContained)
   }
 }
 
+// Numbers read exactly as the C library reads them, whatever form they take.
+TEST_F(AseParse, NumbersReadAsTheCLibraryReadsThem)
+{
+  std::vector<std::string> nums = { "0", "-0.0000", "+1.5", "1.", ".5", "0.1", "123456789012345",
+                                    "1234567890123456789", "3.4028235e38", "1e39", "-1e-40", "1.17549435e-38",
+                                    "0x1.8p1", "-0X10", "inf", "-Infinity", "16777217", "0.30000001192092896",
+                                    "2.5E-3", "7e+2", "0.000000000000001", "99999999.99999999" };
+  srand(7);
+  for (int i = 0; i < 3000; ++i) {
+    char buf[48];
+    int digits = 1 + rand() % 17, point = rand() % (digits + 1);
+    std::string n = rand() % 2 ? "-" : "";
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) n += '.';
+      n += (char)('0' + rand() % 10);
+    }
+    if (rand() % 5 == 0) {
+      snprintf(buf, sizeof(buf), "e%d", rand() % 80 - 40);
+      n += buf;
+    }
+    nums.push_back(n);
+  }
+  // Position samples keep their numbers untouched.
+  std::string list;
+  for (size_t i = 0; i < nums.size(); ++i)
+    list += "*CONTROL_POS_SAMPLE " + std::to_string(i) + " " + nums[i] + " 0 0\n";
+  ASSERT_TRUE(Load(std::string(kScene) + Geo("Box") +
+                   Anim("Box", "*CONTROL_POS_TRACK {\n" + list + "}\n")));
+  const std::vector<ZMXASE_KEY>& k = m_pM->m_pGeo[0].vTrs;
+  ASSERT_EQ(k.size(), nums.size());
+  for (size_t i = 0; i < nums.size(); ++i) {
+    float want = strtof(nums[i].c_str(), nullptr);
+    EXPECT_EQ(memcmp(&k[i].x, &want, 4), 0) << nums[i] << " read as " << k[i].x << ", not " << want;
+  }
+}
+
 TEST_F(AseParse, ZeroTicksPerFrameCountsTicksAsFrames)
 {
   std::string scene = kScene;
