@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -18,6 +19,13 @@ inline std::string ScratchDir()
   char tmpl[] = "/tmp/zmx_model_XXXXXX";
   const char* d = mkdtemp(tmpl);
   return d ? std::string(d) + "/" : std::string("/tmp/");
+}
+
+inline void RemoveScratch(const std::string& dir)
+{
+  std::error_code ec;
+  if (dir.rfind("/tmp/zmx_model_", 0) == 0)
+    std::filesystem::remove_all(dir, ec);
 }
 
 inline std::string WriteText(const std::string& dir, const std::string& name, const std::string& text)

@@ -66,7 +66,11 @@ class AseParse : public ::testing::Test
 protected:
   std::string m_sDir = ScratchDir();
   CZmxAseTxt* m_pM = nullptr;
-  void TearDown() override { Unload(m_pM); }
+  void TearDown() override
+  {
+    Unload(m_pM);
+    RemoveScratch(m_sDir);
+  }
   CZmxAseTxt* Load(const std::string& text, const char* name = "m.ase")
   {
     Unload(m_pM);

@@ -119,6 +119,7 @@ protected:
     ASSERT_FALSE(src.empty());
     WriteText(m_sDir, BaseAndExt(GetParam()), src);
   }
+  void TearDown() override { RemoveScratch(m_sDir); }
 };
 
 TEST_P(AseRealFile, LoadsWhatTheFileHolds)

@@ -43,6 +43,7 @@ protected:
     if (m_pM)
       ClearFakeTextures(m_pM->m_pMtl, m_pM->m_Header.nMtl);
     Unload(m_pM);
+    RemoveScratch(m_sDir);
   }
   static void ExpectMatrix(const ZMXMATRIX& a, const ZMXMATRIX& b, float tol = 1e-5f)
   {

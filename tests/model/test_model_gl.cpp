@@ -64,6 +64,7 @@ protected:
   {
     ZMR_DestroyDevice(&m_pDev);
     ZMR_Close();
+    RemoveScratch(m_sDir);
   }
   static std::array<int, 3> Rgb(int x, int y)
   {
