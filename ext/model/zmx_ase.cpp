@@ -141,6 +141,13 @@ struct AseScan
 
   explicit AseScan(const AseLine& l) : p(l.p), e(l.p + l.n), ok(true) {}
 
+  // "%*s" over a line known to start with key, a keyword without blanks: the word is the
+  // keyword and whatever else follows it up to white space.
+  AseScan(const AseLine& l, INT key) : p(l.p + g_ZmxAseKey[key].iLen), e(l.p + l.n), ok(true)
+  {
+    while (p < e && !IsSpace(*p)) ++p;
+  }
+
   void SkipSpace() { while (p < e && IsSpace(*p)) ++p; }
 
   AseScan& Word()
@@ -521,7 +528,7 @@ INT CZmxAseTxt::Parse()
                   return false;
                 INT i = 0;
                 FLOAT x = 0, y = 0, z = 0;
-                AseScan(v).Word().Int(i).Flt(x).Flt(y).Flt(z);
+                AseScan(v, ZMXASE_MESH_VERTEX).Int(i).Flt(x).Flt(y).Flt(z);
                 if (i >= 0 && i < g.nVtx)
                   g.pVtx[i] = ZMXVECTOR3(x, y, z);
                 return true;
@@ -532,7 +539,7 @@ INT CZmxAseTxt::Parse()
                 if (!f.Is(ZMXASE_MESH_FACE))
                   return false;
                 INT i = 0, a = 0, b = 0, c = 0;
-                AseScan(f).Word().Int(i).Lit(':').Word().Int(a).Word().Int(b).Word().Int(c);
+                AseScan(f, ZMXASE_MESH_FACE).Int(i).Lit(':').Word().Int(a).Word().Int(b).Word().Int(c);
                 if (i >= 0 && i < g.nFce) {
                   g.pFce[i].a = Index16(a);
                   g.pFce[i].b = Index16(b);
@@ -555,7 +562,7 @@ INT CZmxAseTxt::Parse()
                   return false;
                 INT i = 0;
                 FLOAT u = 0, tv = 0, w = 0;
-                AseScan(v).Word().Int(i).Flt(u).Flt(tv).Flt(w);
+                AseScan(v, ZMXASE_MESH_TVERT).Int(i).Flt(u).Flt(tv).Flt(w);
                 if (i >= 0 && i < g.nTvtx) {
                   g.pTvtx[i].u = u;
                   g.pTvtx[i].v = tv;
@@ -575,7 +582,7 @@ INT CZmxAseTxt::Parse()
                 if (!f.Is(ZMXASE_MESH_TFACE))
                   return false;
                 INT i = 0, a = 0, b = 0, c = 0;
-                AseScan(f).Word().Int(i).Int(a).Int(b).Int(c);
+                AseScan(f, ZMXASE_MESH_TFACE).Int(i).Int(a).Int(b).Int(c);
                 if (i >= 0 && i < g.nTfce) {
                   g.pTfce[i].a = Index16(a);
                   g.pTfce[i].b = Index16(b);
@@ -622,7 +629,7 @@ INT CZmxAseTxt::Parse()
             return false;
           INT tick = 0;
           FLOAT x = 0, y = 0, z = 0;
-          AseScan(k).Word().Int(tick).Flt(x).Flt(y).Flt(z);
+          AseScan(k, ZMXASE_CONTROL_POS_SAMPLE).Int(tick).Flt(x).Flt(y).Flt(z);
           if (target)
             target->vTrs.push_back(ZMXASE_KEY{ KeyFrame(tick, m_Header.nFrmT), x, y, z, 0 });
           return true;
@@ -635,7 +642,7 @@ INT CZmxAseTxt::Parse()
             return false;
           INT tick = 0;
           FLOAT x = 0, y = 0, z = 0, a = 0;
-          AseScan(k).Word().Int(tick).Flt(x).Flt(y).Flt(z).Flt(a);
+          AseScan(k, ZMXASE_CONTROL_ROT_SAMPLE).Int(tick).Flt(x).Flt(y).Flt(z).Flt(a);
           if (!target)
             return true;
           FLOAT sn = sinf(a * 0.5f), cs = cosf(a * 0.5f);
