@@ -91,6 +91,8 @@ struct AseLine
     // with '*' and a letter, which rejects most lines at once.
     if (n < kw.iLen || p[0] != '*' || Upper(p[1]) != kw.sKey[1])
       return false;
+    if (memcmp(p, kw.sKey, kw.iLen) == 0)  // written as in the table, the common case
+      return kw.iLen == n || !IsWordChar(kw.sKey[kw.iLen - 1]) || !IsWordChar(p[kw.iLen]);
     const char* k = kw.sKey + 2;
     int i = 2;
     for (; *k; ++k) {
