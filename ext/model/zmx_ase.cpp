@@ -249,7 +249,7 @@ struct AseScan
 class AseReader
 {
 public:
-  AseReader(const char* text, size_t size) : m_nCur(0)
+  AseReader(const char* text, size_t size) : m_pText(text), m_nCur(0)
   {
     const char* cur = text;
     const char* end = text + size;
@@ -267,7 +267,7 @@ public:
         if (a[i] == '\r' || a[i] == '\n') { n = i; break; }
       while (n > 0 && IsBlank(a[n - 1])) --n;
       while (n > 0 && IsBlank(*a)) { ++a; --n; }
-      m_vLine.push_back(AseLine{ a, n });
+      m_vLine.push_back(Span{ (uint32_t)(a - text), (uint32_t)n });
     }
   }
 
@@ -278,7 +278,9 @@ public:
   {
     if (m_nCur >= m_vLine.size())
       return false;
-    *line = m_vLine[m_nCur++];
+    const Span& l = m_vLine[m_nCur++];
+    line->p = m_pText + l.nOff;
+    line->n = (int)l.nLen;
     return true;
   }
 
@@ -312,8 +314,14 @@ public:
   }
 
 private:
-  std::vector<AseLine> m_vLine;
-  size_t               m_nCur;
+  struct Span  // a line as offset and length: half the memory of a pointer view
+  {
+    uint32_t nOff;
+    uint32_t nLen;
+  };
+  const char*       m_pText;
+  std::vector<Span> m_vLine;
+  size_t            m_nCur;
 };
 
 // Declared counts are trusted only as far as the file can hold entries: every entry of
