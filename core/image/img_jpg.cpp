@@ -3,8 +3,8 @@
 
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
 #include <jpeglib.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -35,11 +35,9 @@ struct JpgJob {
     JpgError err;
     jpeg_progress_mgr progress;
     bool created = false;
-    BYTE* block = nullptr;
 
     ~JpgJob()
     {
-        KzImg_Free(block);
         if (created)
             jpeg_destroy_decompress(&cinfo);
         if (fp)
@@ -47,7 +45,7 @@ struct JpgJob {
     }
 };
 
-bool JpgDecode(JpgJob& job, INT* width, INT* height, INT* depth)
+bool JpgDecode(JpgJob& job, KzImgRows& rows, INT* width, INT* height, INT* depth)
 {
     j_decompress_ptr cinfo = &job.cinfo;
     cinfo->err = jpeg_std_error(&job.err.mgr);
@@ -55,9 +53,9 @@ bool JpgDecode(JpgJob& job, INT* width, INT* height, INT* depth)
     if (setjmp(job.err.jump))
         return false;
 
-    fseek(job.fp, 0, SEEK_END);
-    long fileLen = ftell(job.fp);
-    fseek(job.fp, 0, SEEK_SET);
+    struct stat st;
+    if (fstat(fileno(job.fp), &st) != 0)
+        return false;
 
     jpeg_create_decompress(cinfo);
     job.created = true;
@@ -66,36 +64,68 @@ bool JpgDecode(JpgJob& job, INT* width, INT* height, INT* depth)
     jpeg_stdio_src(cinfo, job.fp);
     jpeg_read_header(cinfo, TRUE);
 
+    // The library's colour conversion writes the fourth byte for nothing, where a
+    // pass of its own would have to widen every pixel afterwards.
+    bool rgba = rows.WantsRgba() && cinfo->out_color_space == JCS_RGB;
+    if (rgba)
+        cinfo->out_color_space = JCS_EXT_RGBA;
+
     // Checked before decompression starts, since a progressive file makes the library
     // hold the whole image's coefficients.
     jpeg_calc_output_dimensions(cinfo);
-    INT d = cinfo->output_components;
+    INT d = rgba ? 3 : cinfo->output_components;
     if ((d != 1 && d != 3)
-        || !KzImg_SizeFits(cinfo->image_width, cinfo->image_height, d, fileLen, KZIMG_RATIO_JPEG))
+        || !KzImg_SizeFits(cinfo->image_width, cinfo->image_height, d, st.st_size, KZIMG_RATIO_JPEG))
         return false;
 
     jpeg_start_decompress(cinfo);
-    size_t row = (size_t)cinfo->output_width * cinfo->output_components;
-    size_t size = row * cinfo->output_height;
-    job.block = KzImg_Alloc(size);
-    if (!job.block)
+    if (!rows.Begin((INT)cinfo->output_width, (INT)cinfo->output_height, d))
         return false;
-    memset(job.block, 0, size);
+    // Every row gets written: the stdio source never suspends, so each call decodes one.
     while (cinfo->output_scanline < cinfo->output_height) {
-        JSAMPROW line = job.block + row * cinfo->output_scanline;
+        INT y = (INT)cinfo->output_scanline;
+        JSAMPROW line = rows.Row(y);
         jpeg_read_scanlines(cinfo, &line, 1);
+        rows.RowDone(y);
     }
     jpeg_finish_decompress(cinfo);
 
     *width = (INT)cinfo->output_width;
     *height = (INT)cinfo->output_height;
-    *depth = cinfo->output_components;
+    *depth = d;
     return true;
 }
 
+// The rows of KzImg_LoadJpg: one block, as they come.
+class JpgBlock : public KzImgRows {
+public:
+    JpgBlock() : KzImgRows(false) {}
+    ~JpgBlock() override { KzImg_Free(m_pBlock); }
+
+    bool Begin(INT width, INT height, INT depth) override
+    {
+        m_nRow = (size_t)width * depth;
+        m_pBlock = KzImg_Alloc(m_nRow * height);
+        return m_pBlock != nullptr;
+    }
+    BYTE* Row(INT y) override { return m_pBlock + m_nRow * y; }
+    void RowDone(INT) override {}
+
+    BYTE* Release()
+    {
+        BYTE* block = m_pBlock;
+        m_pBlock = nullptr;
+        return block;
+    }
+
+private:
+    size_t m_nRow = 0;
+    BYTE* m_pBlock = nullptr;
+};
+
 } // namespace
 
-INT KzImg_LoadJpg(BYTE** pixels, INT* width, INT* height, INT* depth, const char* file)
+INT KzImg_ReadJpg(KzImgRows& rows, INT* width, INT* height, INT* depth, const char* file)
 {
     JpgJob job;
     job.fp = file ? fopen(file, "rb") : nullptr;
@@ -104,12 +134,19 @@ INT KzImg_LoadJpg(BYTE** pixels, INT* width, INT* height, INT* depth, const char
         return -1;
     }
     INT w = 0, h = 0, d = 0;
-    if (!JpgDecode(job, &w, &h, &d))
+    if (!JpgDecode(job, rows, &w, &h, &d))
         return -1;
-    *pixels = job.block;
-    job.block = nullptr;
     *width = w;
     *height = h;
     *depth = d;
+    return 0;
+}
+
+INT KzImg_LoadJpg(BYTE** pixels, INT* width, INT* height, INT* depth, const char* file)
+{
+    JpgBlock block;
+    if (KzImg_ReadJpg(block, width, height, depth, file) < 0)
+        return -1;
+    *pixels = block.Release();
     return 0;
 }

@@ -33,6 +33,12 @@ INT KzImg_CreateImageFromFile(BYTE** pixels, INT* kind, INT* format, INT* type,
                               INT* width, INT* height, INT* depth, INT* colorKey,
                               const char* file)
 {
+    return KzImg_DecodeFile(pixels, kind, format, type, width, height, depth, colorKey, file, nullptr);
+}
+
+INT KzImg_DecodeFile(BYTE** pixels, INT* kind, INT* format, INT* type, INT* width, INT* height,
+                     INT* depth, INT* colorKey, const char* file, KzImgRows* jpgRows)
+{
     INT k = ImgKindOf(file);
     if (!k)
         return ZMR_EFILE;
@@ -48,7 +54,9 @@ INT KzImg_CreateImageFromFile(BYTE** pixels, INT* kind, INT* format, INT* type,
         hr = KzImg_LoadPng(&block, &w, &h, &d, &r, &g, &b, file);
         break;
     }
-    case ZMR_IMG_JPG: hr = KzImg_LoadJpg(&block, &w, &h, &d, file); break;
+    case ZMR_IMG_JPG:
+        hr = jpgRows ? KzImg_ReadJpg(*jpgRows, &w, &h, &d, file) : KzImg_LoadJpg(&block, &w, &h, &d, file);
+        break;
     case ZMR_IMG_QMTF: hr = KzImg_LoadQmt(&block, &fmt, &typ, &w, &h, &d, &key, file); break;
     }
     if (hr < 0) {

@@ -27,6 +27,33 @@ inline uint32_t KzImg_Le32(const BYTE* p)
     return p[0] | (p[1] << 8) | (p[2] << 16) | ((uint32_t)p[3] << 24);
 }
 
+// Takes a picture's rows as the decoder produces them, top row first, in place of one
+// block, so that the image object packs each row while it is still in the cache.
+class KzImgRows {
+public:
+    // Whether three-channel rows are wanted as four bytes a pixel (the fourth 255).
+    explicit KzImgRows(bool rgba) : m_bRgba(rgba) {}
+    virtual ~KzImgRows() = default;
+    bool WantsRgba() const { return m_bRgba; }
+
+    // Told the size once the header is checked; false (out of memory) fails the decoder.
+    virtual bool Begin(INT width, INT height, INT depth) = 0;
+    // Where row y is decoded: width x depth bytes, or width x 4 for rgba rows.
+    virtual BYTE* Row(INT y) = 0;
+    virtual void RowDone(INT y) = 0;
+
+private:
+    bool m_bRgba;
+};
+
+// The JPEG decoder of KzImg_LoadJpg, its rows going to rows; 0 or -1.
+INT KzImg_ReadJpg(KzImgRows& rows, INT* width, INT* height, INT* depth, const char* file);
+
+// KzImg_CreateImageFromFile; when jpgRows is given a JPEG's rows go there as they are
+// decoded and its pixels stay null.
+INT KzImg_DecodeFile(BYTE** pixels, INT* kind, INT* format, INT* type, INT* width, INT* height,
+                     INT* depth, INT* colorKey, const char* file, KzImgRows* jpgRows);
+
 // Reverses the order of the rows of a block in place.
 void KzImg_FlipRows(BYTE* pixels, INT width, INT height, INT depth);
 

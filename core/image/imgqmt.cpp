@@ -1,13 +1,15 @@
 // The kit's texture file: a 64-byte header and the pixels exactly as glTexImage2D takes them.
 #include "image/img_local.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include "util/zmr_log.h"
 
 namespace {
 
-enum { QMT_FIELDS = 7, QMT_FIELD_BYTES = QMT_FIELDS * 4 };
+enum { QMT_FIELDS = 7 };
 
 // Bytes per pixel that a format and type pair implies, 0 for a pair GL ES cannot upload.
 INT QmtPixelSize(INT format, INT type)
@@ -30,6 +32,19 @@ INT QmtPixelSize(INT format, INT type)
     return 0;
 }
 
+// Reads up to n bytes; the count read.
+size_t QmtRead(int fd, BYTE* to, size_t n)
+{
+    size_t got = 0;
+    while (got < n) {
+        ssize_t r = read(fd, to + got, n - got);
+        if (r <= 0)
+            break;
+        got += (size_t)r;
+    }
+    return got;
+}
+
 } // namespace
 
 INT KzImg_SaveQmt(const void* pixels, INT format, INT type, INT width, INT height,
@@ -41,12 +56,11 @@ INT KzImg_SaveQmt(const void* pixels, INT format, INT type, INT width, INT heigh
         return -1;
     }
 
-    // A fresh file rather than a truncated one: ext4 flushes a file rewritten in
-    // place to disk at once, which costs more than the whole conversion.
-    if (file)
-        unlink(file);
-    FILE* fp = file ? fopen(file, "wb") : nullptr;
-    if (!fp) {
+    // Overwritten in place and cut to length afterwards: ext4 flushes a file that was
+    // truncated to zero to disk when it is closed, and a fresh file costs a new inode
+    // and new blocks on every load.
+    int fd = file ? open(file, O_WRONLY | O_CREAT | O_CLOEXEC, 0666) : -1;
+    if (fd < 0) {
         ZMR_LOGERR("QMT File Open Err:%s\n", file ? file : "");
         return -1;
     }
@@ -56,42 +70,45 @@ INT KzImg_SaveQmt(const void* pixels, INT format, INT type, INT width, INT heigh
     for (int i = 0; i < QMT_FIELDS; ++i)
         for (int b = 0; b < 4; ++b)
             header[i * 4 + b] = (BYTE)((uint32_t)fields[i] >> (8 * b));
-    fwrite(header, 1, sizeof header, fp);
-    fwrite(pixels, 1, (size_t)size, fp);
-    fclose(fp);
+    iovec parts[2] = { { header, sizeof header }, { const_cast<void*>(pixels), (size_t)size } };
+    ssize_t written = writev(fd, parts, 2);
+    // Cut to what was written, so that after a short write the reader finds a short
+    // file and refuses it rather than the tail of an older one. Errors are not reported.
+    (void)!ftruncate(fd, written > 0 ? written : 0);
+    close(fd);
     return 0;
 }
 
 INT KzImg_LoadQmt(BYTE** pixels, INT* format, INT* type, INT* width, INT* height,
                   INT* depth, INT* colorKey, const char* file)
 {
-    FILE* fp = file ? fopen(file, "rb") : nullptr;
-    if (!fp) {
+    int fd = file ? open(file, O_RDONLY | O_CLOEXEC) : -1;
+    if (fd < 0) {
         ZMR_LOGERR("QMT File Open Err:%s\n", file ? file : "");
         return -1;
     }
 
-    BYTE header[QMT_FIELD_BYTES] = {};
-    size_t got = fread(header, 1, sizeof header, fp);
+    struct stat st;
+    int64_t fileLen = fstat(fd, &st) == 0 ? (int64_t)st.st_size : -1;
+    BYTE header[ZMR_QMTF_HEADER] = {};
+    size_t got = QmtRead(fd, header, sizeof header);
     INT f[QMT_FIELDS] = {};
     for (int i = 0; i < QMT_FIELDS && (size_t)(i + 1) * 4 <= got; ++i)
         f[i] = (INT)KzImg_Le32(header + i * 4);
 
     // The header is trusted only as far as the file backs it: the upload reads
     // width x height pixels of the size that format and type imply.
-    long fileLen = (fseek(fp, 0, SEEK_END) == 0) ? ftell(fp) : -1;
     int64_t size = (int64_t)f[3] * f[4] * f[5];
-    bool sound = f[3] > 0 && f[4] > 0 && f[5] > 0 && f[5] == QmtPixelSize(f[1], f[2])
-              && fileLen >= ZMR_QMTF_HEADER && size <= fileLen - ZMR_QMTF_HEADER;
+    bool sound = got == sizeof header && f[3] > 0 && f[4] > 0 && f[5] > 0
+              && f[5] == QmtPixelSize(f[1], f[2]) && size <= fileLen - ZMR_QMTF_HEADER;
 
     BYTE* block = sound ? KzImg_Alloc((size_t)size) : nullptr;
-    if (!block || fseek(fp, ZMR_QMTF_HEADER, SEEK_SET) != 0
-        || fread(block, 1, (size_t)size, fp) != (size_t)size) {
+    if (!block || QmtRead(fd, block, (size_t)size) != (size_t)size) {
         KzImg_Free(block);
-        fclose(fp);
+        close(fd);
         return -1;
     }
-    fclose(fp);
+    close(fd);
 
     *pixels = block;
     *format = f[1];

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <vector>
 #include "ZMR_Util.h"
 #include "image/img_local.h"
 #include "util/zmr_log.h"
@@ -40,13 +39,11 @@ inline W ImgSwapRedBlue(W p)
 
 } // namespace
 
-void KzImg_ToRgbaRow(BYTE* rgba, const BYTE* src, bool blueFirst, INT width, INT depth)
+const BYTE* KzImg_ToRgbaRow(BYTE* rgba, const BYTE* src, bool blueFirst, INT width, INT depth)
 {
     if (depth == 4) {
-        if (!blueFirst) {
-            memcpy(rgba, src, (size_t)width * 4);
-            return;
-        }
+        if (!blueFirst)
+            return src;
         INT x = 0;
         for (; x + 4 <= width; x += 4) {
             ImgWords p;
@@ -58,18 +55,20 @@ void KzImg_ToRgbaRow(BYTE* rgba, const BYTE* src, bool blueFirst, INT width, INT
             uint32_t p = ImgSwapRedBlue(KzImg_Le32(src + (size_t)x * 4));
             memcpy(rgba + (size_t)x * 4, &p, 4);
         }
-        return;
+        return rgba;
     }
     // Three-byte pixels are read as words too, all but the last, which would read
     // past the row.
     if (width < 1)
-        return;
+        return rgba;
+    BYTE* out = rgba;
     const BYTE* last = src + (size_t)(width - 1) * 3;
-    for (const BYTE* s = src; s <= last; s += 3, rgba += 4) {
+    for (const BYTE* s = src; s <= last; s += 3, out += 4) {
         uint32_t p = s < last ? KzImg_Le32(s) : (uint32_t)(s[0] | s[1] << 8 | s[2] << 16);
         p = (blueFirst ? ImgSwapRedBlue(p) : p) | 0xFF000000u;
-        memcpy(rgba, &p, 4);
+        memcpy(out, &p, 4);
     }
+    return rgba;
 }
 
 void KzImg_PackRgba(uint16_t* out, const BYTE* rgba, size_t count, INT depth, INT colorKey,
@@ -99,6 +98,57 @@ void KzImg_PackRgba(uint16_t* out, const BYTE* rgba, size_t count, INT depth, IN
     }
 }
 
+// Packs a picture into 16 bits per pixel, bottom row first, from RGBA rows given top
+// row first: a JPEG's as it is decoded, any other picture's from its decoded block.
+class CZmrImage::Packer : public KzImgRows {
+public:
+    explicit Packer(INT colorKey) : KzImgRows(true), m_nKey(colorKey) {}
+    ~Packer() override
+    {
+        FreePacked();
+        KzImg_Free(m_pRgba);
+    }
+    Packer(const Packer&) = delete;
+    Packer& operator=(const Packer&) = delete;
+
+    bool Begin(INT width, INT height, INT depth) override
+    {
+        m_nW = width;
+        m_nH = height;
+        m_nD = depth;
+        m_pRgba = KzImg_Alloc((size_t)width * 4);
+        // Other depths are refused once decoded; their rows only pass through.
+        if (m_pRgba && (depth == 3 || depth == 4))
+            m_pPacked = new (std::nothrow) uint16_t[(size_t)width * height];
+        return m_pRgba && (m_pPacked || (depth != 3 && depth != 4));
+    }
+    BYTE* Row(INT) override { return m_pRgba; }
+    void RowDone(INT y) override { Pack(y, m_pRgba); }
+
+    void Pack(INT y, const BYTE* rgba)
+    {
+        if (m_pPacked)
+            KzImg_PackRgba(m_pPacked + (size_t)m_nW * (m_nH - 1 - y), rgba, m_nW, m_nD, m_nKey,
+                           &m_nFormat, &m_nType);
+    }
+
+    const uint16_t* Packed() const { return m_pPacked; }
+    void FreePacked()
+    {
+        delete[] m_pPacked;
+        m_pPacked = nullptr;
+    }
+    INT Format() const { return m_nFormat; }
+    INT Type() const { return m_nType; }
+
+private:
+    INT m_nKey;
+    INT m_nW = 0, m_nH = 0, m_nD = 0;
+    INT m_nFormat = 0, m_nType = 0;
+    BYTE* m_pRgba = nullptr;
+    uint16_t* m_pPacked = nullptr;
+};
+
 CZmrImage::~CZmrImage()
 {
     KzImg_Free(m_pPxl);
@@ -106,8 +156,10 @@ CZmrImage::~CZmrImage()
 
 INT CZmrImage::Create(const char* file, INT colorKey)
 {
-    if (KzImg_CreateImageFromFile(&m_pPxl, &m_nKind, &m_nFormat, &m_nType, &m_nImgW, &m_nImgH,
-                                  &m_nImgD, &m_nImgC, file) < 0) {
+    // Only a .qmtf file brings a key of its own, and it is never packed.
+    Packer packer(colorKey);
+    if (KzImg_DecodeFile(&m_pPxl, &m_nKind, &m_nFormat, &m_nType, &m_nImgW, &m_nImgH, &m_nImgD,
+                         &m_nImgC, file, &packer) < 0) {
         ZMR_LOGERR("Image Failed: %s\n", file ? file : "");
         return ZMR_EFILE;
     }
@@ -121,27 +173,22 @@ INT CZmrImage::Create(const char* file, INT colorKey)
         m_pPxl = nullptr;
         return ZMR_EFAIL;
     }
-    return ConvertToCache(file);
+    return ConvertToCache(file, packer);
 }
 
-// Converts the decoded block to 16 bits, writes it beside the source and reads it back.
-INT CZmrImage::ConvertToCache(const char* file)
+// Packs the decoded block (a JPEG is packed while it decodes), writes the result beside
+// the source and reads it back.
+INT CZmrImage::ConvertToCache(const char* file, Packer& packer)
 {
-    // Row by row through a one-row RGBA buffer; PNG and JPEG rows come top first and
-    // the texture wants the bottom row first.
-    size_t count = (size_t)m_nImgW * m_nImgH;
-    uint16_t* packed = new (std::nothrow) uint16_t[count];
-    BYTE* rgba = KzImg_Alloc((size_t)m_nImgW * 4);
-    if (rgba && packed) {
+    if (m_pPxl && packer.Begin(m_nImgW, m_nImgH, m_nImgD)) {
+        // BMP and TGA rows are stored bottom row first, PNG rows top row first.
         bool blueFirst = m_nKind == ZMR_IMG_BMP || m_nKind == ZMR_IMG_TGA;
         size_t srcRow = (size_t)m_nImgW * m_nImgD;
         for (INT y = 0; y < m_nImgH; ++y) {
-            const BYTE* src = m_pPxl + srcRow * (size_t)(blueFirst ? y : m_nImgH - 1 - y);
-            KzImg_ToRgbaRow(rgba, src, blueFirst, m_nImgW, m_nImgD);
-            KzImg_PackRgba(packed + (size_t)m_nImgW * y, rgba, m_nImgW, m_nImgD, m_nImgC, &m_nFormat, &m_nType);
+            const BYTE* src = m_pPxl + srcRow * (size_t)(blueFirst ? m_nImgH - 1 - y : y);
+            packer.Pack(y, KzImg_ToRgbaRow(packer.Row(y), src, blueFirst, m_nImgW, m_nImgD));
         }
     }
-    KzImg_Free(rgba);
     KzImg_Free(m_pPxl);
     m_pPxl = nullptr;
     m_nImgD = 2;
@@ -154,9 +201,12 @@ INT CZmrImage::ConvertToCache(const char* file)
     bool whole = cache.size() + strlen(ext) == strlen(file);
     cache += ".qmtf";
 
-    if (packed && whole)
-        KzImg_SaveQmt(packed, m_nFormat, m_nType, m_nImgW, m_nImgH, m_nImgD, m_nImgC, cache.c_str());
-    delete[] packed;
+    if (packer.Packed() && whole)
+        KzImg_SaveQmt(packer.Packed(), packer.Format(), packer.Type(), m_nImgW, m_nImgH, m_nImgD,
+                      m_nImgC, cache.c_str());
+    // Released before the read-back, whose block of the same size then takes its place
+    // on the heap instead of fresh pages.
+    packer.FreePacked();
 
     INT kind, format, type, w, h, d, key;
     BYTE* block = nullptr;

@@ -7,8 +7,8 @@
 #include "ZMR_Image.h"
 
 // Turns one row of decoded pixels (blue first for BMP and TGA, else red first; depth
-// 3 or 4) into RGBA.
-void KzImg_ToRgbaRow(BYTE* rgba, const BYTE* src, bool blueFirst, INT width, INT depth);
+// 3 or 4) into RGBA in rgba; returns where the RGBA row is: src itself when it is one.
+const BYTE* KzImg_ToRgbaRow(BYTE* rgba, const BYTE* src, bool blueFirst, INT width, INT depth);
 
 // Packs count RGBA pixels into 16-bit values: depth 3 without key 5-6-5, with key
 // 5-5-5-1 (bit 0 clear where red, green and blue equal the key), depth 4 4-4-4-4.
@@ -37,7 +37,8 @@ public:
     INT   SaveToFile(const char* file, INT kind) override;
 
 private:
-    INT ConvertToCache(const char* file);
+    class Packer;
+    INT ConvertToCache(const char* file, Packer& packer);
 
     INT   m_nKind = 0;
     INT   m_nFormat = 0;

@@ -56,6 +56,20 @@ TEST(Qmtf, TwoByTwoFileIsSeventyTwoBytesAndReadsBack)
     KzImg_Free(pixels);
 }
 
+TEST(Qmtf, RewritingALongerFileLeavesOnlyTheNewContents)
+{
+    ScratchDir dir;
+    std::string path = dir.Path("t.qmtf");
+    const uint16_t big[16] = { 0xAAAA };
+    const uint16_t small[1] = { 0x1234 };
+    ASSERT_EQ(0, KzImg_SaveQmt(big, 0x1908, 0x8033, 4, 4, 2, 0, path.c_str()));
+    ASSERT_EQ(0, KzImg_SaveQmt(small, 0x1907, 0x8363, 1, 1, 2, 0, path.c_str()));
+
+    ASSERT_EQ(0, KzImg_SaveQmt(small, 0x1907, 0x8363, 1, 1, 2, 0, dir.Path("fresh.qmtf").c_str()));
+    EXPECT_EQ(66u, ReadBytes(path).size());
+    EXPECT_EQ(ReadBytes(dir.Path("fresh.qmtf")), ReadBytes(path));
+}
+
 TEST(Qmtf, ReaderRefusesHeadersTheFileDoesNotBack)
 {
     struct Case {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 #include "ZMR_Image.h"
 #include "image/zmr_image.h"
@@ -118,6 +119,54 @@ TEST_F(ImageObject, PngRowsAreStoredBottomFirstAs565)
     EXPECT_EQ(0x001F, Packed(image, 0));
     EXPECT_EQ(0xF800, Packed(image, 1));
     EXPECT_TRUE(FileExists(dir.Path("tex.qmtf")));
+}
+
+// A JPEG is packed row by row while it decodes; the result must be the decoder's own
+// output packed by the rules, bottom row first.
+TEST_F(ImageObject, JpegIsPackedFromWhatTheDecoderGives)
+{
+    struct Case {
+        const char* file;
+        bool keyed;
+    } cases[] = {
+        { "jpeg-libjpeg-turbo/testorig.jpg", false },      // 4:2:0, odd width
+        { "jpeg-libjpeg-turbo/testimgari.jpg", true },     // arithmetic coding
+        { "jpeg-imagers/progressive/test.jpg", true },     // progressive, 4:4:4
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string src = std::string(ZMR_TESTDATA) + "/images/" + c.file;
+        BYTE* rgb = nullptr;
+        INT w = 0, h = 0, d = 0;
+        ASSERT_EQ(0, KzImg_LoadJpg(&rgb, &w, &h, &d, src.c_str()));
+        std::unique_ptr<BYTE[]> own(rgb);
+        ASSERT_EQ(3, d);
+        // The top-left pixel's colour as the key: at least that pixel is keyed out.
+        INT key = c.keyed ? rgb[0] << 16 | rgb[1] << 8 | rgb[2] : 0;
+
+        WriteBytes(dir.Path("p.jpg"), ReadBytes(src));
+        PZMR_IMAGE img = Load("p.jpg", c.keyed ? &key : nullptr);
+        ASSERT_NE(nullptr, img);
+        EXPECT_EQ(c.keyed ? ZMR_IMG_TYPE_5551 : ZMR_IMG_TYPE_565, img->GetType());
+        ASSERT_EQ(w, img->GetImgW());
+        ASSERT_EQ(h, img->GetImgH());
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const BYTE* p = rgb + ((size_t)y * w + x) * 3;
+                int r = p[0], g = p[1], b = p[2];
+                uint16_t want = c.keyed ? (r >> 3 << 11 | g >> 3 << 6 | b >> 3 << 1
+                                           | ((r << 16 | g << 8 | b) != key))
+                                        : (r >> 3 << 11 | g >> 2 << 5 | b >> 3);
+                uint16_t got = Packed(img, (h - 1 - y) * w + x);
+                if (got != want && wrong++ == 0)
+                    ADD_FAILURE() << "first at " << x << "," << y << ": " << std::hex << got
+                                  << " for " << want;
+            }
+        EXPECT_EQ(0, wrong);
+        EXPECT_EQ(0, Packed(img, (h - 1) * w) & (c.keyed ? 1 : 0));
+        ZMR_DestroyImage(&img);
+    }
 }
 
 TEST_F(ImageObject, QmtfIsReadUnchangedAndNothingIsWritten)
