@@ -14,24 +14,6 @@ ZMXASE_HEADER::ZMXASE_HEADER() : nFrmF(0), nFrmL(0), nFrmS(0), nFrmT(0), nMtl(0)
   ZmrStr_Copy(sVer, sizeof(sVer), ZMXASE_VERSION);
 }
 
-ZMXASE_MTL::ZMXASE_MTL() : pTex(nullptr) { memset(sTex, 0, sizeof(sTex)); }
-ZMXASE_MTL::~ZMXASE_MTL() { Release(); }
-ZMXASB_MTL::ZMXASB_MTL() : pTex(nullptr) { memset(sTex, 0, sizeof(sTex)); }
-ZMXASB_MTL::~ZMXASB_MTL() { Release(); }
-
-// The model owns its textures outright, so they go with the record.
-void ZMXASE_MTL::Release()
-{
-  delete pTex;
-  pTex = nullptr;
-}
-
-void ZMXASB_MTL::Release()
-{
-  delete pTex;
-  pTex = nullptr;
-}
-
 ZMXASE_GEO::ZMXASE_GEO()
   : nPrnt(-1), nMtl(-1), nVtx(0), nFce(0), nTvtx(0), nTfce(0), pVtx(nullptr), pFce(nullptr),
     pTvtx(nullptr), pTfce(nullptr), nRfce(0), nRvtx(0), pRfce(nullptr), pRvtx(nullptr), nFVF(0), nStrd(0)
@@ -154,23 +136,112 @@ static bool ZmxAse_CopyFileName(char* dst, size_t size, const char* name)
   return true;
 }
 
-// ---- text-loaded model ----
+// ---- source models ----
 
-CZmxAseTxt::CZmxAseTxt()
+template <class G, class M>
+CZmxAseSrc<G, M>::CZmxAseSrc()
   : m_pDev(nullptr), m_pMtl(nullptr), m_pGeo(nullptr), m_dFrame(0), m_dTime(0), m_nFrmBgn(0), m_nFrmEnd(0)
 {
   memset(m_sFile, 0, sizeof(m_sFile));
 }
 
-CZmxAseTxt::~CZmxAseTxt() { Destroy(); }
+template <class G, class M>
+CZmxAseSrc<G, M>::~CZmxAseSrc()
+{
+  Destroy();
+}
 
-INT CZmxAseTxt::Create(ZMR_HANDLE p1, ZMR_HANDLE p2, ZMR_HANDLE, ZMR_HANDLE)
+template <class G, class M>
+INT CZmxAseSrc<G, M>::Create(ZMR_HANDLE p1, ZMR_HANDLE p2, ZMR_HANDLE, ZMR_HANDLE)
 {
   Destroy();  // a second Create loads afresh
   m_Header = ZMXASE_HEADER();
   m_pDev = (PZMR_DEVICE)p1;
   if (!ZmxAse_CopyFileName(m_sFile, sizeof(m_sFile), (const char*)p2))
     return ZMR_EFAIL;
+  INT hr = Load();
+  if (hr < 0)
+    return hr;
+  m_nFrmBgn = m_Header.nFrmF;
+  m_nFrmEnd = m_Header.nFrmL;
+  return 0;
+}
+
+template <class G, class M>
+INT CZmxAseSrc<G, M>::Destroy()
+{
+  delete[] m_pMtl;
+  delete[] m_pGeo;
+  m_pMtl = nullptr;
+  m_pGeo = nullptr;
+  return 0;
+}
+
+template <class G, class M>
+INT CZmxAseSrc<G, M>::FrameMove()
+{
+  FLOAT x = ZmxAse_Frame(&m_dFrame, &m_dTime, m_Header.nFrmS, m_Header.nFrmL);
+  ZmxAse_Pose(m_pGeo, m_pGeo, m_pGeo ? m_Header.nGeo : 0, x);
+  return 0;
+}
+
+template <class G, class M>
+INT CZmxAseSrc<G, M>::Render()
+{
+  if (!m_pGeo || !m_pDev)
+    return 0;
+  return ZmxAse_Render(m_pDev, m_pGeo, m_pGeo, m_Header.nGeo, m_pMtl, m_Header.nMtl, m_mtWorld);
+}
+
+template <class G, class M>
+INT CZmxAseSrc<G, M>::Animate(ZMXMATRIX* out, INT index, FLOAT frame)
+{
+  if (out && m_pGeo && index >= 0 && index < m_Header.nGeo)
+    ZmxAse_AnimateGeo(out, m_pGeo[index], frame);
+  return 0;
+}
+
+template <class G, class M>
+INT CZmxAseSrc<G, M>::SetAttrib(INT code, ZMR_HANDLE value)
+{
+  if (code == ZMXMODEL_LOAD_TEXTURE)
+    return value ? LoadTextures(*(const INT*)value) : -1;
+  return ZmxAse_SetAttrib(this, m_Header.nFrmF, m_Header.nFrmL, m_Header.nFrmS, code, value);
+}
+
+template <class G, class M>
+INT CZmxAseSrc<G, M>::GetAttrib(INT code, ZMR_HANDLE value)
+{
+  return ZmxAse_GetAttrib(this, m_pGeo, m_Header.nGeo, code, value);
+}
+
+// Texture files are looked up beside the model file, whatever directory the model named.
+template <class G, class M>
+INT CZmxAseSrc<G, M>::LoadTextures(INT colorKey)
+{
+  char drive[KZSTR_DRIVE_MAX], dir[KZSTR_DIR_MAX];
+  KzStr_SplitPath(m_sFile, drive, dir, nullptr, nullptr);
+  for (INT i = 0; m_pMtl && i < m_Header.nMtl; ++i) {
+    M& mtl = m_pMtl[i];
+    if (strlen(mtl.sTex) <= 2)
+      continue;
+    char path[KZSTR_DRIVE_MAX + KZSTR_DIR_MAX + sizeof(mtl.sTex)];
+    snprintf(path, sizeof(path), "%s%s%s", drive, dir, mtl.sTex);
+    // A second load replaces the textures of the first.
+    mtl.Release();
+    if (ZMR_CreateTexture(nullptr, &mtl.pTex, path, nullptr, &colorKey, nullptr) < 0) {
+      printf("Cannot Read Model Texture: %s\n", path);
+      return ZMR_EFILE;
+    }
+  }
+  return 0;
+}
+
+template class CZmxAseSrc<ZMXASE_GEO, ZMXASE_MTL>;
+template class CZmxAseSrc<ZMXASB_GEO, ZMXASB_MTL>;
+
+INT CZmxAseTxt::Load()
+{
   if (Parse() < 0) {
     ZMR_LOGERR("Cannot Read Model.\n");
     return ZMR_EFILE;
@@ -179,117 +250,12 @@ INT CZmxAseTxt::Create(ZMR_HANDLE p1, ZMR_HANDLE p2, ZMR_HANDLE, ZMR_HANDLE)
   WriteCnf();
   WriteAsb();
   WriteAst();
-  m_nFrmBgn = m_Header.nFrmF;
-  m_nFrmEnd = m_Header.nFrmL;
   return 0;
 }
 
-INT CZmxAseTxt::Destroy()
+INT CZmxAseBin::Load()
 {
-  delete[] m_pMtl;
-  delete[] m_pGeo;
-  m_pMtl = nullptr;
-  m_pGeo = nullptr;
-  return 0;
-}
-
-INT CZmxAseTxt::FrameMove()
-{
-  FLOAT x = ZmxAse_Frame(&m_dFrame, &m_dTime, m_Header.nFrmS, m_Header.nFrmL);
-  ZmxAse_Pose(m_pGeo, m_pGeo, m_pGeo ? m_Header.nGeo : 0, x);
-  return 0;
-}
-
-INT CZmxAseTxt::Render()
-{
-  if (!m_pGeo || !m_pDev)
-    return 0;
-  return ZmxAse_Render(m_pDev, m_pGeo, m_pGeo, m_Header.nGeo, m_pMtl, m_Header.nMtl, m_mtWorld);
-}
-
-INT CZmxAseTxt::Animate(ZMXMATRIX* out, INT index, FLOAT frame)
-{
-  if (out && m_pGeo && index >= 0 && index < m_Header.nGeo)
-    ZmxAse_AnimateGeo(out, m_pGeo[index], frame);
-  return 0;
-}
-
-INT CZmxAseTxt::SetAttrib(INT code, ZMR_HANDLE value)
-{
-  if (code == ZMXMODEL_LOAD_TEXTURE)
-    return value ? LoadTextures(*(const INT*)value) : -1;
-  return ZmxAse_SetAttrib(this, m_Header.nFrmF, m_Header.nFrmL, m_Header.nFrmS, code, value);
-}
-
-INT CZmxAseTxt::GetAttrib(INT code, ZMR_HANDLE value)
-{
-  return ZmxAse_GetAttrib(this, m_pGeo, m_Header.nGeo, code, value);
-}
-
-// ---- binary-loaded model ----
-
-CZmxAseBin::CZmxAseBin()
-  : m_pDev(nullptr), m_pMtl(nullptr), m_pGeo(nullptr), m_dFrame(0), m_dTime(0), m_nFrmBgn(0), m_nFrmEnd(0)
-{
-  memset(m_sFile, 0, sizeof(m_sFile));
-}
-
-CZmxAseBin::~CZmxAseBin() { Destroy(); }
-
-INT CZmxAseBin::Create(ZMR_HANDLE p1, ZMR_HANDLE p2, ZMR_HANDLE, ZMR_HANDLE)
-{
-  Destroy();  // a second Create loads afresh
-  m_Header = ZMXASE_HEADER();
-  m_pDev = (PZMR_DEVICE)p1;
-  if (!ZmxAse_CopyFileName(m_sFile, sizeof(m_sFile), (const char*)p2))
-    return ZMR_EFAIL;
-  if (ReadAsb() < 0)
-    return ZMR_EFAIL;
-  m_nFrmBgn = m_Header.nFrmF;
-  m_nFrmEnd = m_Header.nFrmL;
-  return 0;
-}
-
-INT CZmxAseBin::Destroy()
-{
-  delete[] m_pMtl;
-  delete[] m_pGeo;
-  m_pMtl = nullptr;
-  m_pGeo = nullptr;
-  return 0;
-}
-
-INT CZmxAseBin::FrameMove()
-{
-  FLOAT x = ZmxAse_Frame(&m_dFrame, &m_dTime, m_Header.nFrmS, m_Header.nFrmL);
-  ZmxAse_Pose(m_pGeo, m_pGeo, m_pGeo ? m_Header.nGeo : 0, x);
-  return 0;
-}
-
-INT CZmxAseBin::Render()
-{
-  if (!m_pGeo || !m_pDev)
-    return 0;
-  return ZmxAse_Render(m_pDev, m_pGeo, m_pGeo, m_Header.nGeo, m_pMtl, m_Header.nMtl, m_mtWorld);
-}
-
-INT CZmxAseBin::Animate(ZMXMATRIX* out, INT index, FLOAT frame)
-{
-  if (out && m_pGeo && index >= 0 && index < m_Header.nGeo)
-    ZmxAse_AnimateGeo(out, m_pGeo[index], frame);
-  return 0;
-}
-
-INT CZmxAseBin::SetAttrib(INT code, ZMR_HANDLE value)
-{
-  if (code == ZMXMODEL_LOAD_TEXTURE)
-    return value ? LoadTextures(*(const INT*)value) : -1;
-  return ZmxAse_SetAttrib(this, m_Header.nFrmF, m_Header.nFrmL, m_Header.nFrmS, code, value);
-}
-
-INT CZmxAseBin::GetAttrib(INT code, ZMR_HANDLE value)
-{
-  return ZmxAse_GetAttrib(this, m_pGeo, m_Header.nGeo, code, value);
+  return ReadAsb() < 0 ? ZMR_EFAIL : 0;
 }
 
 // ---- factory ----
@@ -332,38 +298,4 @@ INT ZMX_DestroyModel(IZMX_Model** model)
   delete *model;
   *model = nullptr;
   return 0;
-}
-
-// ---- textures ----
-
-// Texture files are looked up beside the model file, whatever directory the model named.
-template <class M>
-static INT ZmxAse_LoadTextures(const char* file, M* mtl, INT nMtl, INT colorKey)
-{
-  char drive[KZSTR_DRIVE_MAX], dir[KZSTR_DIR_MAX];
-  KzStr_SplitPath(file, drive, dir, nullptr, nullptr);
-  for (INT i = 0; mtl && i < nMtl; ++i) {
-    if (strlen(mtl[i].sTex) <= 2)
-      continue;
-    char path[KZSTR_DRIVE_MAX + KZSTR_DIR_MAX + sizeof(mtl[i].sTex)];
-    snprintf(path, sizeof(path), "%s%s%s", drive, dir, mtl[i].sTex);
-    // A second load replaces the textures of the first.
-    delete mtl[i].pTex;
-    mtl[i].pTex = nullptr;
-    if (ZMR_CreateTexture(nullptr, &mtl[i].pTex, path, nullptr, &colorKey, nullptr) < 0) {
-      printf("Cannot Read Model Texture: %s\n", path);
-      return ZMR_EFILE;
-    }
-  }
-  return 0;
-}
-
-INT CZmxAseTxt::LoadTextures(INT colorKey)
-{
-  return ZmxAse_LoadTextures(m_sFile, m_pMtl, m_Header.nMtl, colorKey);
-}
-
-INT CZmxAseBin::LoadTextures(INT colorKey)
-{
-  return ZmxAse_LoadTextures(m_sFile, m_pMtl, m_Header.nMtl, colorKey);
 }

@@ -8,6 +8,7 @@
 #ifndef ZMX_MODEL_H
 #define ZMX_MODEL_H
 
+#include <cstring>
 #include <vector>
 #include "ZMX_Base.h"
 
@@ -66,29 +67,27 @@ struct ZMXASE_NODETM
   ZMXMATRIX mtL;           // relative TM: node TM x inverse(parent's node TM)
 };
 
-struct ZMXASE_MTL
+// Material: the base name and extension of the diffuse bitmap in a field of N bytes, and
+// the texture made from it (owned; null until textures are loaded).
+template <int N>
+struct ZMXASE_MTLREC
 {
-  char         sTex[ZMXASE_TEX_LEN];  // base name and extension of the diffuse bitmap
-  IZMR_Texture* pTex;                 // owned; null until textures are loaded
-
-  ZMXASE_MTL();
-  ~ZMXASE_MTL();
-  void Release();
-  ZMXASE_MTL(const ZMXASE_MTL&) = delete;
-  ZMXASE_MTL& operator=(const ZMXASE_MTL&) = delete;
-};
-
-struct ZMXASB_MTL
-{
-  char         sTex[ZMXASB_TEX_LEN];
+  char          sTex[N];
   IZMR_Texture* pTex;
 
-  ZMXASB_MTL();
-  ~ZMXASB_MTL();
-  void Release();
-  ZMXASB_MTL(const ZMXASB_MTL&) = delete;
-  ZMXASB_MTL& operator=(const ZMXASB_MTL&) = delete;
+  ZMXASE_MTLREC() : pTex(nullptr) { memset(sTex, 0, sizeof(sTex)); }
+  ~ZMXASE_MTLREC() { Release(); }
+  void Release()
+  {
+    delete pTex;
+    pTex = nullptr;
+  }
+  ZMXASE_MTLREC(const ZMXASE_MTLREC&) = delete;
+  ZMXASE_MTLREC& operator=(const ZMXASE_MTLREC&) = delete;
 };
+
+typedef ZMXASE_MTLREC<ZMXASE_TEX_LEN> ZMXASE_MTL;  // text-loaded models
+typedef ZMXASE_MTLREC<ZMXASB_TEX_LEN> ZMXASB_MTL;  // binary-loaded models
 
 // Geometry of a text-loaded model. The parse arrays (vertices to texture faces) live
 // only between parsing and the end of set-up.
@@ -183,23 +182,27 @@ enum EZMXASE_KEY
 
 extern const ZMXASE_KEYWORD g_ZmxAseKey[ZMXASE_KEYWORD_COUNT];
 
-// Text-loaded source model.
-class CZmxAseTxt : public IZMX_Model
+// What the two source models share, written once over their geometry record G and
+// material record M: the loaded data, the playing state and the operations that work
+// alike on both. Create clears the object, takes the device and the file name, loads
+// through Load and plays the whole scene.
+template <class G, class M>
+class CZmxAseSrc : public IZMX_Model
 {
 public:
-  char          m_sFile[ZMXASE_TEX_LEN];
   PZMR_DEVICE   m_pDev;
+  char          m_sFile[ZMXASE_TEX_LEN];
   ZMXASE_HEADER m_Header;
-  ZMXASE_MTL*   m_pMtl;
-  ZMXASE_GEO*   m_pGeo;
+  M*            m_pMtl;
+  G*            m_pGeo;
   DOUBLE        m_dFrame;
   DOUBLE        m_dTime;
   INT           m_nFrmBgn;
   INT           m_nFrmEnd;
   ZMXMATRIX     m_mtWorld;
 
-  CZmxAseTxt();
-  virtual ~CZmxAseTxt();
+  CZmxAseSrc();
+  virtual ~CZmxAseSrc();
   virtual INT Create(ZMR_HANDLE p1 = 0, ZMR_HANDLE p2 = 0, ZMR_HANDLE p3 = 0, ZMR_HANDLE p4 = 0);
   virtual INT Destroy();
   virtual INT FrameMove();
@@ -210,6 +213,18 @@ public:
   INT Animate(ZMXMATRIX* out, INT index, FLOAT frame);
   INT LoadTextures(INT colorKey);
 
+protected:
+  // Reads m_sFile into m_Header, m_pMtl and m_pGeo; negative on failure.
+  virtual INT Load() = 0;
+};
+
+extern template class CZmxAseSrc<ZMXASE_GEO, ZMXASE_MTL>;
+extern template class CZmxAseSrc<ZMXASB_GEO, ZMXASB_MTL>;
+
+// Text-loaded source model.
+class CZmxAseTxt : public CZmxAseSrc<ZMXASE_GEO, ZMXASE_MTL>
+{
+public:
   INT Parse();              // zmx_ase.cpp: the four passes; 0 or 0xF0000003
   INT SetupRenderData();    // zmx_ase.cpp
 
@@ -218,40 +233,23 @@ public:
   INT WriteCnf();           // zmx_ast.cpp: "<dir><base>Cnf.txt"
   INT WriteAsb();           // zmx_asb.cpp: "<drive><dir><base>.asb"
   INT WriteAst();           // zmx_ast.cpp: "<drive><dir><base>.ast"
+
+protected:
+  INT Load() override;      // parses, sets up and writes the side files
 };
 
 // Binary-loaded source model.
-class CZmxAseBin : public IZMX_Model
+class CZmxAseBin : public CZmxAseSrc<ZMXASB_GEO, ZMXASB_MTL>
 {
 public:
-  PZMR_DEVICE   m_pDev;
-  char          m_sFile[ZMXASE_TEX_LEN];
-  ZMXASE_HEADER m_Header;
-  ZMXASB_MTL*   m_pMtl;
-  ZMXASB_GEO*   m_pGeo;
-  DOUBLE        m_dFrame;
-  DOUBLE        m_dTime;
-  INT           m_nFrmBgn;
-  INT           m_nFrmEnd;
-  ZMXMATRIX     m_mtWorld;
-
-  CZmxAseBin();
-  virtual ~CZmxAseBin();
-  virtual INT Create(ZMR_HANDLE p1 = 0, ZMR_HANDLE p2 = 0, ZMR_HANDLE p3 = 0, ZMR_HANDLE p4 = 0);
-  virtual INT Destroy();
-  virtual INT FrameMove();
-  virtual INT Render();
-  virtual INT SetAttrib(INT code, ZMR_HANDLE value);
-  virtual INT GetAttrib(INT code, ZMR_HANDLE value);
-
-  INT Animate(ZMXMATRIX* out, INT index, FLOAT frame);
-  INT LoadTextures(INT colorKey);
-
   // zmx_asb.cpp: reads m_sFile into m_Header, m_pMtl and m_pGeo and verifies it; 0, or
   // 0xF0000003 when the file cannot be opened, or 0xF0000002 (after one "Err:" line
   // naming the file and the reason) when its contents do not hold together. On failure
   // nothing is left allocated and both counts are 0.
   INT ReadAsb();
+
+protected:
+  INT Load() override;
 };
 
 // Instances: per-copy time, range, world matrix and node matrices over a source's data.
