@@ -24,26 +24,33 @@ ZMXASE_GEO::ZMXASE_GEO()
 
 ZMXASE_GEO::~ZMXASE_GEO() { Release(); }
 
+template <class T>
+static void ZmxAse_FreeArray(T*& p)
+{
+  delete[] p;
+  p = nullptr;
+}
+
+static void ZmxAse_FreeArray(void*& p)  // render vertices: BYTE[vertex count * stride]
+{
+  delete[] (BYTE*)p;
+  p = nullptr;
+}
+
 void ZMXASE_GEO::ReleaseParse()
 {
-  delete[] pVtx;
-  delete[] pFce;
-  delete[] pTvtx;
-  delete[] pTfce;
-  pVtx = nullptr;
-  pFce = nullptr;
-  pTvtx = nullptr;
-  pTfce = nullptr;
+  ZmxAse_FreeArray(pVtx);
+  ZmxAse_FreeArray(pFce);
+  ZmxAse_FreeArray(pTvtx);
+  ZmxAse_FreeArray(pTfce);
   nVtx = nFce = nTvtx = nTfce = 0;
 }
 
 void ZMXASE_GEO::Release()
 {
   ReleaseParse();
-  delete[] pRfce;
-  delete[] (BYTE*)pRvtx;
-  pRfce = nullptr;
-  pRvtx = nullptr;
+  ZmxAse_FreeArray(pRfce);
+  ZmxAse_FreeArray(pRvtx);
   std::vector<ZMXASE_KEY>().swap(vRot);
   std::vector<ZMXASE_KEY>().swap(vTrs);
 }
@@ -59,14 +66,10 @@ ZMXASB_GEO::~ZMXASB_GEO() { Release(); }
 
 void ZMXASB_GEO::Release()
 {
-  delete[] pRfce;
-  delete[] (BYTE*)pRvtx;
-  delete[] pRot;
-  delete[] pTrs;
-  pRfce = nullptr;
-  pRvtx = nullptr;
-  pRot = nullptr;
-  pTrs = nullptr;
+  ZmxAse_FreeArray(pRfce);
+  ZmxAse_FreeArray(pRvtx);
+  ZmxAse_FreeArray(pRot);
+  ZmxAse_FreeArray(pTrs);
 }
 
 void ZmxAse_Animate(ZMXMATRIX* out, const ZMXMATRIX& tm, const ZMXASE_KEY* rot, INT nRot,
@@ -170,10 +173,8 @@ INT CZmxAseSrc<G, M>::Create(ZMR_HANDLE p1, ZMR_HANDLE p2, ZMR_HANDLE, ZMR_HANDL
 template <class G, class M>
 INT CZmxAseSrc<G, M>::Destroy()
 {
-  delete[] m_pMtl;
-  delete[] m_pGeo;
-  m_pMtl = nullptr;
-  m_pGeo = nullptr;
+  ZmxAse_FreeArray(m_pMtl);
+  ZmxAse_FreeArray(m_pGeo);
   return 0;
 }
 
