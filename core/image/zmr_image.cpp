@@ -11,19 +11,21 @@
 namespace {
 
 typedef uint32_t ImgWords __attribute__((vector_size(16)));
-typedef uint16_t ImgHalves __attribute__((vector_size(8)));
+typedef uint16_t ImgHalves __attribute__((vector_size(16)));
 
-// Packs four pixels at a time with the compiler's portable vector types (SSE, NEON);
+// Packs eight pixels at a time with the compiler's portable vector types (SSE, NEON);
 // f is written once and serves both the vectors and the scalar tail. Pixels are read
-// as little-endian words, red in the low byte.
+// as little-endian words, red in the low byte, so each result is the low, even half
+// of its word: one shuffle of two vectors narrows eight at once.
 template <class F>
 inline void ImgPackEach(uint16_t* __restrict out, const BYTE* __restrict rgba, size_t count, F f)
 {
     size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        ImgWords p;
-        memcpy(&p, rgba + i * 4, sizeof p);
-        ImgHalves v = __builtin_convertvector(f(p), ImgHalves);
+    for (; i + 8 <= count; i += 8) {
+        ImgWords a, b;
+        memcpy(&a, rgba + i * 4, sizeof a);
+        memcpy(&b, rgba + i * 4 + sizeof a, sizeof b);
+        ImgHalves v = __builtin_shufflevector((ImgHalves)f(a), (ImgHalves)f(b), 0, 2, 4, 6, 8, 10, 12, 14);
         memcpy(out + i, &v, sizeof v);
     }
     for (; i < count; ++i)

@@ -44,13 +44,13 @@ TEST(ImagePacking, HighBitsOfEachChannel)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.packed);
-        // Five pixels: four through the vector path, one through the scalar tail.
-        BYTE rgba[5 * 4];
-        for (int i = 0; i < 5; ++i)
+        // Nine pixels: eight through the vector path, one through the scalar tail.
+        BYTE rgba[9 * 4];
+        for (int i = 0; i < 9; ++i)
             memcpy(rgba + i * 4, c.rgba, 4);
-        uint16_t out[5] = {};
+        uint16_t out[9] = {};
         INT fmt = 0, type = 0;
-        KzImg_PackRgba(out, rgba, 5, c.depth, c.key, &fmt, &type);
+        KzImg_PackRgba(out, rgba, 9, c.depth, c.key, &fmt, &type);
         for (uint16_t v : out)
             EXPECT_EQ(c.packed, v);
         EXPECT_EQ(c.type, type);
