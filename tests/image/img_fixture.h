@@ -1,4 +1,4 @@
-// Scratch folders and byte-level file fixtures for the image tests.
+// Byte-level file fixtures for the image tests, and the shared scratch folders.
 #ifndef IMG_FIXTURE_H
 #define IMG_FIXTURE_H
 
@@ -6,24 +6,10 @@
 #include <string>
 #include <vector>
 
-// A fresh folder under /tmp, removed with everything in it when the object goes.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    std::string Path(const std::string& name) const { return m_sDir + "/" + name; }
-    const std::string& Dir() const { return m_sDir; }
-
-private:
-    std::string m_sDir;
-};
+#include "../common/scratch_dir.h"
 
 typedef std::vector<uint8_t> Bytes;
 
-void WriteBytes(const std::string& path, const Bytes& bytes);
-Bytes ReadBytes(const std::string& path);
 bool FileExists(const std::string& path);
 void PutLe16(Bytes* b, uint32_t v);
 void PutLe32(Bytes* b, uint32_t v);

@@ -1,56 +1,22 @@
-// Helpers of the model tests: a scratch folder, ASE text written from the test, loading
-// through the factory, and a device that records the drawing calls it is given.
+// Helpers of the model tests: ASE text written from the test, loading through the factory,
+// and a device that records the drawing calls it is given.
 #ifndef MODEL_FIXTURE_H
 #define MODEL_FIXTURE_H
 
 #include <gtest/gtest.h>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
+#include "../common/scratch_dir.h"
 #include "ZMX_Base.h"
 #include "model/zmx_model.h"
 
-inline std::string ScratchDir()
-{
-  char tmpl[] = "/tmp/zmx_model_XXXXXX";
-  const char* d = mkdtemp(tmpl);
-  return d ? std::string(d) + "/" : std::string("/tmp/");
-}
-
-inline void RemoveScratch(const std::string& dir)
-{
-  std::error_code ec;
-  if (dir.rfind("/tmp/zmx_model_", 0) == 0)
-    std::filesystem::remove_all(dir, ec);
-}
-
+// Writes text as a file in the folder dir (ending in "/"); returns its path.
 inline std::string WriteText(const std::string& dir, const std::string& name, const std::string& text)
 {
-  std::string path = dir + name;
-  FILE* fp = fopen(path.c_str(), "wb");
-  if (fp) {
-    fwrite(text.data(), 1, text.size(), fp);
-    fclose(fp);
-  }
-  return path;
-}
-
-inline std::string ReadText(const std::string& path)
-{
-  std::string s;
-  FILE* fp = fopen(path.c_str(), "rb");
-  if (!fp)
-    return s;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof(buf), fp)) > 0)
-    s.append(buf, n);
-  fclose(fp);
-  return s;
+  WriteBytes(dir + name, text.data(), text.size());
+  return dir + name;
 }
 
 // Loads a text model; null on failure.

@@ -64,13 +64,10 @@ std::string Geo(const std::string& name, const std::string& mid = "", const std:
 class AseParse : public ::testing::Test
 {
 protected:
-  std::string m_sDir = ScratchDir();
+  ScratchDir m_Dir;
+  std::string m_sDir = m_Dir.Path("");
   CZmxAseTxt* m_pM = nullptr;
-  void TearDown() override
-  {
-    Unload(m_pM);
-    RemoveScratch(m_sDir);
-  }
+  void TearDown() override { Unload(m_pM); }
   CZmxAseTxt* Load(const std::string& text, const char* name = "m.ase")
   {
     Unload(m_pM);

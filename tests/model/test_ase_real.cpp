@@ -110,7 +110,8 @@ bool SameName(const std::string& a, const char* b) { return strcasecmp(a.c_str()
 class AseRealFile : public ::testing::TestWithParam<std::string>
 {
 protected:
-  std::string m_sDir = ScratchDir();
+  ScratchDir m_Dir;
+  std::string m_sDir = m_Dir.Path("");
   std::string m_sPath;
   void SetUp() override
   {
@@ -119,7 +120,6 @@ protected:
     ASSERT_FALSE(src.empty());
     WriteText(m_sDir, BaseAndExt(GetParam()), src);
   }
-  void TearDown() override { RemoveScratch(m_sDir); }
 };
 
 TEST_P(AseRealFile, LoadsWhatTheFileHolds)

@@ -33,7 +33,8 @@ const char* kAnimated =
 class Model : public ::testing::Test
 {
 protected:
-  std::string m_sDir = ScratchDir();
+  ScratchDir m_Dir;
+  std::string m_sDir = m_Dir.Path("");
   std::string m_sFile = WriteText(m_sDir, "anim.ase", kAnimated);
   RecordingDevice m_Dev;
   CZmxAseTxt* m_pM = nullptr;
@@ -43,7 +44,6 @@ protected:
     if (m_pM)
       ClearFakeTextures(m_pM->m_pMtl, m_pM->m_Header.nMtl);
     Unload(m_pM);
-    RemoveScratch(m_sDir);
   }
   static void ExpectMatrix(const ZMXMATRIX& a, const ZMXMATRIX& b, float tol = 1e-5f)
   {

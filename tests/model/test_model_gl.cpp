@@ -46,7 +46,8 @@ protected:
   static LRESULT WndProc(ZMR_HWND, UINT, WPARAM, LPARAM) { return 0; }
   ZMR_HWND m_hWnd = nullptr;
   PZMR_DEVICE m_pDev = nullptr;
-  std::string m_sDir = ScratchDir();
+  ScratchDir m_Dir;
+  std::string m_sDir = m_Dir.Path("");
 
   void SetUp() override
   {
@@ -64,7 +65,6 @@ protected:
   {
     ZMR_DestroyDevice(&m_pDev);
     ZMR_Close();
-    RemoveScratch(m_sDir);
   }
   static std::array<int, 3> Rgb(int x, int y)
   {

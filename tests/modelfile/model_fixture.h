@@ -3,48 +3,15 @@
 #ifndef MODEL_FIXTURE_H
 #define MODEL_FIXTURE_H
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "../common/scratch_dir.h"
 #include "model/zmx_model.h"
 #include "util/zmr_util.h"
-
-// A fresh folder under /tmp, removed with everything in it.
-struct ScratchDir
-{
-  std::string path;
-  ScratchDir()
-  {
-    char tmpl[] = "/tmp/zmx_modelfile_XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~ScratchDir() { std::filesystem::remove_all(path); }
-  std::string operator/(const std::string& name) const { return path + "/" + name; }
-};
-
-inline std::vector<BYTE> ReadBytes(const std::string& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline std::string ReadText(const std::string& path)
-{
-  std::vector<BYTE> b = ReadBytes(path);
-  return std::string(b.begin(), b.end());
-}
-
-inline void WriteBytes(const std::string& path, const void* p, size_t n)
-{
-  std::ofstream(path, std::ios::binary).write((const char*)p, (std::streamsize)n);
-}
 
 // Render vertices are owned as BYTE[count * stride].
 template <class T>
