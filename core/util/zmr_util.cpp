@@ -1,7 +1,11 @@
 #include "util/zmr_util.h"
 
-#include <cstdio>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 size_t ZmrStr_Copy(char* dst, size_t size, const char* src)
 {
@@ -14,24 +18,54 @@ size_t ZmrStr_Copy(char* dst, size_t size, const char* src)
     return n;
 }
 
+ZmrFileMap::~ZmrFileMap()
+{
+    Close();
+}
+
+void ZmrFileMap::Close()
+{
+    if (m_pMap)
+        munmap(m_pMap, m_nSize);
+    m_pMap = nullptr;
+    m_pData = nullptr;
+    m_nSize = 0;
+}
+
+INT ZmrFileMap::Open(const char* path, size_t maxBytes)
+{
+    static const BYTE kEmpty = 0;
+    Close();
+    int fd = path ? open(path, O_RDONLY | O_CLOEXEC) : -1;
+    if (fd < 0)
+        return -1;
+    INT hr = -1;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (unsigned long long)st.st_size <= maxBytes) {
+        if (st.st_size == 0) {  // an empty mapping is not allowed
+            m_pData = &kEmpty;
+            hr = 0;
+        }
+        else {
+            void* map = mmap(nullptr, (size_t)st.st_size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (map != MAP_FAILED) {
+                m_pMap = map;
+                m_pData = (const BYTE*)map;
+                m_nSize = (size_t)st.st_size;
+                hr = 0;
+            }
+        }
+    }
+    close(fd);
+    return hr;
+}
+
 INT ZmrFile_ReadAll(const char* path, std::vector<BYTE>* out, size_t maxBytes)
 {
     out->clear();
-    FILE* fp = path ? fopen(path, "rb") : nullptr;
-    if (!fp)
+    ZmrFileMap map;
+    if (map.Open(path, maxBytes) < 0)
         return -1;
-
-    INT hr = -1;
-    if (fseek(fp, 0, SEEK_END) == 0) {
-        long len = ftell(fp);
-        if (len >= 0 && (unsigned long)len <= maxBytes && fseek(fp, 0, SEEK_SET) == 0) {
-            out->resize((size_t)len);
-            if (len == 0 || fread(out->data(), 1, (size_t)len, fp) == (size_t)len)
-                hr = 0;
-        }
-    }
-    fclose(fp);
-    if (hr < 0)
-        out->clear();
-    return hr;
+    out->assign(map.Data(), map.Data() + map.Size());
+    return 0;
 }

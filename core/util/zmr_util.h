@@ -10,6 +10,29 @@
 // Returns the length written.
 size_t ZmrStr_Copy(char* dst, size_t size, const char* src);
 
+// A whole regular file mapped read-only into memory for as long as the object lives:
+// the text is read straight from the page cache, with no copy and no zero-filled buffer.
+class ZmrFileMap
+{
+public:
+    ZmrFileMap() = default;
+    ~ZmrFileMap();
+    ZmrFileMap(const ZmrFileMap&) = delete;
+    ZmrFileMap& operator=(const ZmrFileMap&) = delete;
+
+    // Fails (-1) when the file cannot be opened or mapped, is no regular file, or is
+    // larger than maxBytes; the object is then empty.
+    INT Open(const char* path, size_t maxBytes);
+    const BYTE* Data() const { return m_pData; }
+    size_t Size() const { return m_nSize; }
+
+private:
+    void Close();
+    const BYTE* m_pData = nullptr;
+    size_t m_nSize = 0;
+    void* m_pMap = nullptr;
+};
+
 // Reads a whole file into out. Fails (-1) when the file cannot be opened or read,
 // or is larger than maxBytes; out is then empty.
 INT ZmrFile_ReadAll(const char* path, std::vector<BYTE>* out, size_t maxBytes);

@@ -88,13 +88,19 @@ struct AseLine
   {
     const ZMXASE_KEYWORD& kw = g_ZmxAseKey[key];
     // A blank run never makes the line shorter than the keyword; every keyword starts
-    // with '*' and a letter, which rejects most lines at once.
-    if (n < kw.iLen || p[0] != '*' || Upper(p[1]) != kw.sKey[1])
+    // with '*' and two letters, which rejects most lines at once.
+    if (n < kw.iLen || p[0] != '*' || Upper(p[1]) != kw.sKey[1] || Upper(p[2]) != kw.sKey[2])
       return false;
     if (memcmp(p, kw.sKey, kw.iLen) == 0)  // written as in the table, the common case
       return kw.iLen == n || !IsWordChar(kw.sKey[kw.iLen - 1]) || !IsWordChar(p[kw.iLen]);
-    const char* k = kw.sKey + 2;
-    int i = 2;
+    return IsSpeltOtherwise(kw);
+  }
+
+  // The letters in another case or other blanks, past the first two letters.
+  bool IsSpeltOtherwise(const ZMXASE_KEYWORD& kw) const
+  {
+    const char* k = kw.sKey + 3;
+    int i = 3;
     for (; *k; ++k) {
       if (*k == ' ') {
         if (i >= n || !IsBlank(p[i]))
@@ -244,43 +250,75 @@ struct AseScan
   }
 };
 
-// Walks the in-memory file text line by line. The lines are cut and normalised once, as
-// every pass walks them all again.
+// Walks the in-memory file text line by line, cutting each line as it comes. One walk
+// at the start counts the lines and notes each line that opens a block a pass starts
+// from, so that the passes other than the geometry one read only their own blocks.
 class AseReader
 {
 public:
-  AseReader(const char* text, size_t size) : m_pText(text), m_nCur(0)
+  AseReader(const char* text, size_t size) : m_pText(text), m_pEnd(text + size), m_pCur(text), m_nLine(0)
   {
-    const char* cur = text;
-    const char* end = text + size;
-    m_vLine.reserve(size / 24 + 1);
-    while (cur < end) {
-      const char* a = cur;
-      size_t left = (size_t)(end - a);
-      size_t lim = left < (size_t)ZMXASE_LINE_MAX ? left : (size_t)ZMXASE_LINE_MAX;
-      const char* nl = (const char*)memchr(a, '\n', lim);
-      const char* b = nl ? nl + 1 : a + lim;
-      cur = b;
+    AseLine l;
+    while (Next(&l)) {
+      ++m_nLine;
+      INT key = l.n < 2 || l.p[0] != '*' ? -1
+              : Upper(l.p[1]) == 'S' ? ZMXASE_SCENE
+              : Upper(l.p[1]) == 'M' ? ZMXASE_MATERIAL_LIST
+              : Upper(l.p[1]) == 'G' ? ZMXASE_GEOMOBJECT
+              : Upper(l.p[1]) == 'T' ? ZMXASE_TM_ANIMATION : -1;
+      if (key >= 0 && l.Is(key))
+        m_vStart.push_back(Start{ (size_t)(m_pCur - m_pText), key });
+    }
+    m_pCur = m_pText;
+  }
 
-      int n = (int)(b - a);
-      for (int i = n > 3 ? n - 3 : 0; i < n; ++i)
-        if (a[i] == '\r' || a[i] == '\n') { n = i; break; }
-      while (n > 0 && IsBlank(a[n - 1])) --n;
-      while (n > 0 && IsBlank(*a)) { ++a; --n; }
-      m_vLine.push_back(Span{ (uint32_t)(a - text), (uint32_t)n });
+  size_t Count() const { return m_nLine; }
+
+  // The number of lines that are key, wherever they stand.
+  INT StartCount(INT key) const
+  {
+    INT n = 0;
+    for (const Start& s : m_vStart)
+      n += s.nKey == key;
+    return n;
+  }
+
+  // Walks the file from its start as a pass that looks for key lines and reads the block
+  // each opens: calls on() just after each key line that lies outside the blocks read
+  // so far, until on() returns false.
+  template <class F>
+  void EachStart(INT key, F on)
+  {
+    m_pCur = m_pText;
+    for (const Start& s : m_vStart) {
+      if (s.nKey != key || m_pText + s.nAfter <= m_pCur)
+        continue;
+      m_pCur = m_pText + s.nAfter;
+      if (!on())
+        break;
     }
   }
 
-  size_t Count() const { return m_vLine.size(); }
-  void Rewind() { m_nCur = 0; }
-
   bool Next(AseLine* line)
   {
-    if (m_nCur >= m_vLine.size())
+    if (m_pCur >= m_pEnd)
       return false;
-    const Span& l = m_vLine[m_nCur++];
-    line->p = m_pText + l.nOff;
-    line->n = (int)l.nLen;
+    const char* a = m_pCur;
+    size_t left = (size_t)(m_pEnd - a);
+    size_t lim = left < (size_t)ZMXASE_LINE_MAX ? left : (size_t)ZMXASE_LINE_MAX;
+    const char* nl = (const char*)memchr(a, '\n', lim);
+    m_pCur = nl ? nl + 1 : a + lim;
+
+    // The line ends at its first CR or LF among its last three characters.
+    const char* b = nl ? nl : m_pCur;
+    const char* r = m_pCur - a > 3 ? m_pCur - 3 : a;
+    while (r < b && *r != '\r')
+      ++r;
+    b = r;
+    while (b > a && IsBlank(b[-1])) --b;
+    while (a < b && IsBlank(*a)) ++a;
+    line->p = a;
+    line->n = (int)(b - a);
     return true;
   }
 
@@ -314,14 +352,16 @@ public:
   }
 
 private:
-  struct Span  // a line as offset and length: half the memory of a pointer view
+  struct Start
   {
-    uint32_t nOff;
-    uint32_t nLen;
+    size_t nAfter;  // offset of the line after it
+    INT    nKey;
   };
-  const char*       m_pText;
-  std::vector<Span> m_vLine;
-  size_t            m_nCur;
+  const char*        m_pText;
+  const char*        m_pEnd;
+  const char*        m_pCur;
+  size_t             m_nLine;
+  std::vector<Start> m_vStart;
 };
 
 // Declared counts are trusted only as far as the file can hold entries: every entry of
@@ -380,48 +420,51 @@ inline INT KeyFrame(INT tick, INT ticksPerFrame)
   return (INT)(int64_t)((int64_t)tick / d);
 }
 
-// Converts a UTF-16 text with byte-order mark in place to the 8-bit text it encodes;
-// characters above 255 become '?'.
-void FromUtf16(std::vector<BYTE>* buf)
+// Converts a UTF-16 text with byte-order mark to the 8-bit text it encodes; characters
+// above 255 become '?'.
+void FromUtf16(const BYTE* b, size_t size, std::vector<BYTE>* out)
 {
-  std::vector<BYTE>& b = *buf;
   bool le = b[0] == 0xFF;
-  size_t n = (b.size() - 2) / 2;
+  size_t n = (size - 2) / 2;
+  out->resize(n);
   for (size_t i = 0; i < n; ++i) {
     unsigned lo = b[2 + 2 * i], hi = b[3 + 2 * i];
     unsigned c = le ? (lo | hi << 8) : (hi | lo << 8);
-    b[i] = (BYTE)(c < 256 ? c : '?');
+    (*out)[i] = (BYTE)(c < 256 ? c : '?');
   }
-  b.resize(n);
 }
 
 }  // namespace
 
 INT CZmxAseTxt::Parse()
 {
-  std::vector<BYTE> buf;
-  if (ZmrFile_ReadAll(m_sFile, &buf, ZMXASE_FILE_MAX) < 0)
+  ZmrFileMap file;
+  if (file.Open(m_sFile, ZMXASE_FILE_MAX) < 0)
     return ZMR_EFILE;
+  const BYTE* data = file.Data();
+  size_t size = file.Size();
 
-  if (buf.size() >= 2 && ((buf[0] == 0xFF && buf[1] == 0xFE) || (buf[0] == 0xFE && buf[1] == 0xFF)))
-    FromUtf16(&buf);
-  else if (buf.size() >= 3 && buf[0] == 0xEF && buf[1] == 0xBB && buf[2] == 0xBF)
-    buf.erase(buf.begin(), buf.begin() + 3);
+  std::vector<BYTE> wide;
+  if (size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF))) {
+    FromUtf16(data, size, &wide);
+    data = wide.data();
+    size = wide.size();
+  }
+  else if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) {
+    data += 3;
+    size -= 3;
+  }
 
-  if (!buf.empty() && memchr(buf.data(), 0, buf.size())) {
+  if (size && memchr(data, 0, size)) {
     ZMR_LOGERR("Model Is Not Text: %s\n", m_sFile);
     return ZMR_EFILE;
   }
 
-  const char* text = (const char*)buf.data();
-  AseReader rd(text, buf.size());
+  AseReader rd((const char*)data, size);
   AseBudget budget((int64_t)rd.Count());
-  AseLine l;
 
   // Pass 1: scene values.
-  while (rd.Next(&l)) {
-    if (!l.Is(ZMXASE_SCENE))
-      continue;
+  rd.EachStart(ZMXASE_SCENE, [&] {
     rd.Block([&](const AseLine& s) {
       INT* dst = nullptr;
       if (s.Is(ZMXASE_SCENE_FIRSTFRAME)) dst = &m_Header.nFrmF;
@@ -432,15 +475,12 @@ INT CZmxAseTxt::Parse()
         AseScan(s).Word().Int(*dst);
       return dst != nullptr;
     });
-    break;
-  }
+    return false;
+  });
 
   // Pass 2: materials and their diffuse bitmaps.
-  rd.Rewind();
   m_Header.nMtl = 0;
-  while (rd.Next(&l)) {
-    if (!l.Is(ZMXASE_MATERIAL_LIST))
-      continue;
+  rd.EachStart(ZMXASE_MATERIAL_LIST, [&] {
     rd.Block([&](const AseLine& s) {
       if (s.Is(ZMXASE_MATERIAL_COUNT)) {
         INT n = 0;
@@ -477,22 +517,17 @@ INT CZmxAseTxt::Parse()
       }
       return false;
     });
-  }
+    return true;
+  });
 
   // Pass 3: geometry objects.
-  rd.Rewind();
   m_Header.nGeo = 0;
-  INT nGeo = 0;
-  while (rd.Next(&l))
-    nGeo += l.Is(ZMXASE_GEOMOBJECT);
+  INT nGeo = rd.StartCount(ZMXASE_GEOMOBJECT);
   if (nGeo > 0) {
     m_pGeo = new ZMXASE_GEO[nGeo];
     m_Header.nGeo = nGeo;
-    rd.Rewind();
     INT next = 0;
-    while (rd.Next(&l) && next < nGeo) {
-      if (!l.Is(ZMXASE_GEOMOBJECT))
-        continue;
+    rd.EachStart(ZMXASE_GEOMOBJECT, [&] {
       ZMXASE_GEO& g = m_pGeo[next++];
       rd.Block([&](const AseLine& s) {
         if (s.Is(ZMXASE_MATERIAL_REF)) { AseScan(s).Word().Int(g.nMtl); return true; }
@@ -615,15 +650,13 @@ INT CZmxAseTxt::Parse()
         }
         return false;
       });
-    }
+      return next < nGeo;
+    });
   }
 
   // Pass 4: key tracks, by node name.
   AseNameIndex names(m_pGeo, m_Header.nGeo);
-  rd.Rewind();
-  while (rd.Next(&l)) {
-    if (!l.Is(ZMXASE_TM_ANIMATION))
-      continue;
+  rd.EachStart(ZMXASE_TM_ANIMATION, [&] {
     ZMXASE_GEO* target = nullptr;
     rd.Block([&](const AseLine& s) {
       if (s.Is(ZMXASE_NODE_NAME)) {
@@ -673,7 +706,8 @@ INT CZmxAseTxt::Parse()
       }
       return false;
     });
-  }
+    return true;
+  });
   return 0;
 }
 
