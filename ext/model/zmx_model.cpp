@@ -72,56 +72,64 @@ void ZMXASB_GEO::Release()
   ZmxAse_FreeArray(pTrs);
 }
 
+enum { ZMXASE_AT_REST = -1, ZMXASE_OFF_TRACK = -2 };
+
+// Where frame x lies on a key track: ZMXASE_AT_REST without keys or before the first one;
+// n - 1 from the last key's frame on; else the first i with key i <= x < key i + 1, with
+// *t the weight of key i + 1; ZMXASE_OFF_TRACK when keys out of order leave no such i.
+static INT ZmxAse_FindKey(const ZMXASE_KEY* k, INT n, FLOAT x, FLOAT* t)
+{
+  if (n == 0 || x < (FLOAT)k[0].nF)
+    return ZMXASE_AT_REST;
+  if (n == 1 || x >= (FLOAT)k[n - 1].nF)
+    return n - 1;
+  for (INT i = 0; i < n - 1; ++i) {
+    if ((FLOAT)k[i].nF <= x && x < (FLOAT)k[i + 1].nF) {
+      *t = (x - (FLOAT)k[i].nF) / (FLOAT)((int64_t)k[i + 1].nF - k[i].nF);
+      return i;
+    }
+  }
+  return ZMXASE_OFF_TRACK;
+}
+
 void ZmxAse_Animate(ZMXMATRIX* out, const ZMXMATRIX& tm, const ZMXASE_KEY* rot, INT nRot,
                     const ZMXASE_KEY* trs, INT nTrs, FLOAT x)
 {
   out->Identity();
+  FLOAT t = 0;
 
   // Rotation: before the first key the whole rest pose, from it on the keys alone.
-  if (nRot == 0 || x < (FLOAT)rot[0].nF)
+  INT i = ZmxAse_FindKey(rot, nRot, x, &t);
+  if (i == ZMXASE_AT_REST)
     *out = tm;
-  else if (nRot == 1 || x >= (FLOAT)rot[nRot - 1].nF) {
-    const ZMXASE_KEY& k = nRot == 1 ? rot[0] : rot[nRot - 1];
-    ZMXQUATERNION(k.x, k.y, k.z, k.w).GetMatrix(out, 0);
-  }
-  else {
-    for (INT i = 0; i < nRot - 1; ++i) {
-      const ZMXASE_KEY& a = rot[i];
-      const ZMXASE_KEY& b = rot[i + 1];
-      if ((FLOAT)a.nF <= x && x < (FLOAT)b.nF) {
-        FLOAT t = (x - (FLOAT)a.nF) / (FLOAT)((int64_t)b.nF - a.nF);
-        ZMXQUATERNION qa(a.x, a.y, a.z, a.w), qb(b.x, b.y, b.z, b.w), q;
-        q.SLerp(&qa, &qb, t);
-        q.GetMatrix(out, 0);
-        break;
-      }
-    }
+  else if (i == nRot - 1)
+    ZMXQUATERNION(rot[i].x, rot[i].y, rot[i].z, rot[i].w).GetMatrix(out, 0);
+  else if (i >= 0) {
+    const ZMXASE_KEY& a = rot[i];
+    const ZMXASE_KEY& b = rot[i + 1];
+    ZMXQUATERNION qa(a.x, a.y, a.z, a.w), qb(b.x, b.y, b.z, b.w), q;
+    q.SLerp(&qa, &qb, t);
+    q.GetMatrix(out, 0);
   }
 
   // Translation replaces the first three values of the fourth row.
-  if (nTrs == 0 || x < (FLOAT)trs[0].nF) {
+  i = ZmxAse_FindKey(trs, nTrs, x, &t);
+  if (i == ZMXASE_AT_REST) {
     out->_41 = tm._41;
     out->_42 = tm._42;
     out->_43 = tm._43;
   }
-  else if (nTrs == 1 || x >= (FLOAT)trs[nTrs - 1].nF) {
-    const ZMXASE_KEY& k = nTrs == 1 ? trs[0] : trs[nTrs - 1];
-    out->_41 = k.x;
-    out->_42 = k.y;
-    out->_43 = k.z;
+  else if (i == nTrs - 1) {
+    out->_41 = trs[i].x;
+    out->_42 = trs[i].y;
+    out->_43 = trs[i].z;
   }
-  else {
-    for (INT i = 0; i < nTrs - 1; ++i) {
-      const ZMXASE_KEY& a = trs[i];
-      const ZMXASE_KEY& b = trs[i + 1];
-      if ((FLOAT)a.nF <= x && x < (FLOAT)b.nF) {
-        FLOAT t = (x - (FLOAT)a.nF) / (FLOAT)((int64_t)b.nF - a.nF);
-        out->_41 = a.x + t * (b.x - a.x);
-        out->_42 = a.y + t * (b.y - a.y);
-        out->_43 = a.z + t * (b.z - a.z);
-        break;
-      }
-    }
+  else if (i >= 0) {
+    const ZMXASE_KEY& a = trs[i];
+    const ZMXASE_KEY& b = trs[i + 1];
+    out->_41 = a.x + t * (b.x - a.x);
+    out->_42 = a.y + t * (b.y - a.y);
+    out->_43 = a.z + t * (b.z - a.z);
   }
 }
 

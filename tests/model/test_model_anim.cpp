@@ -284,4 +284,32 @@ TEST_F(Model, InstancesAreIndependent)
   ZMX_DestroyModel(&b);
 }
 
+// Single keys hold from their frame on, the rest pose before it. A frame that lies on no
+// part of a longer track (not a number) leaves the rotation identity and the translation
+// as the rotation part left it; a single key still holds.
+TEST(ModelKeys, SingleKeysAndAFrameOffTheTrack)
+{
+  ZMXMATRIX rest;
+  rest._11 = 3;
+  rest._41 = 5; rest._42 = 6; rest._43 = 7;
+  const ZMXASE_KEY rot[] = { { 4, 0, 0, 1, 0 }, { 8, 0, 0, 1, 0 } };  // half a turn about z
+  const ZMXASE_KEY trs[] = { { 2, 1, 2, 3, 0 }, { 6, 1, 2, 3, 0 } };
+  struct Case { FLOAT x; INT nRot, nTrs; FLOAT m11, m41, m42, m43; } cases[] = {
+    { 1.0f, 1, 1, 3, 5, 6, 7 },   // before both keys
+    { 3.0f, 1, 1, 3, 1, 2, 3 },   // position key reached, rotation key not
+    { 9.0f, 1, 1, -1, 1, 2, 3 },  // both keys held
+    { NAN, 2, 2, 1, 0, 0, 0 },
+    { NAN, 1, 2, -1, 0, 0, 0 },
+  };
+  for (const Case& c : cases) {
+    ZMXMATRIX out;
+    ZmxAse_Animate(&out, rest, rot, c.nRot, trs, c.nTrs, c.x);
+    SCOPED_TRACE(testing::Message() << "frame " << c.x << ", keys " << c.nRot << " " << c.nTrs);
+    EXPECT_FLOAT_EQ(out._11, c.m11);
+    EXPECT_FLOAT_EQ(out._41, c.m41);
+    EXPECT_FLOAT_EQ(out._42, c.m42);
+    EXPECT_FLOAT_EQ(out._43, c.m43);
+  }
+}
+
 }  // namespace
