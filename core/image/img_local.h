@@ -34,6 +34,8 @@ public:
     // Whether three-channel rows are wanted as four bytes a pixel (the fourth 255).
     explicit KzImgRows(bool rgba) : m_bRgba(rgba) {}
     virtual ~KzImgRows() = default;
+    KzImgRows(const KzImgRows&) = delete;
+    KzImgRows& operator=(const KzImgRows&) = delete;
     bool WantsRgba() const { return m_bRgba; }
 
     // Told the size once the header is checked; false (out of memory) fails the decoder.

@@ -110,8 +110,6 @@ public:
         FreePacked();
         KzImg_Free(m_pRgba);
     }
-    Packer(const Packer&) = delete;
-    Packer& operator=(const Packer&) = delete;
 
     bool Begin(INT width, INT height, INT depth) override
     {
