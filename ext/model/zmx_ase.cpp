@@ -138,6 +138,17 @@ struct AseLine
   }
 };
 
+// Adds the decimal digits from q on to m and returns their end. Only runs of up to 19
+// digits give m exactly; the callers check the length.
+inline const char* ReadDigits(const char* q, const char* e, uint64_t* m)
+{
+  uint64_t v = *m;
+  for (unsigned d; q < e && (d = (unsigned)(*q - '0')) <= 9; ++q)
+    v = v * 10 + d;
+  *m = v;
+  return q;
+}
+
 // Reads the numbers of a line the way the scanf formats of the ASE lines do: "%*s"
 // skips a word, "%d" and "%f" skip white space and read a number, a literal must follow
 // at once. The first item that fails ends the line: later targets are left as they are.
@@ -184,9 +195,12 @@ struct AseScan
     bool neg = false;
     if (q < e && (*q == '+' || *q == '-')) neg = (*q++ == '-');
     if (q == e || *q < '0' || *q > '9') { ok = false; return *this; }
-    int64_t v = 0;
-    for (; q < e && *q >= '0' && *q <= '9'; ++q)
-      if (v <= 0x80000000LL) v = v * 10 + (*q - '0');
+    while (q < e && *q == '0')
+      ++q;
+    uint64_t m = 0;
+    const char* d = ReadDigits(q, e, &m);
+    int64_t v = d - q > 10 || m > 0x80000001ull ? 0x80000001LL : (int64_t)m;  // out of range
+    q = d;
     if (neg) v = -v;
     out = (INT)(v > 0x7FFFFFFFLL ? 0x7FFFFFFFLL : (v < -0x80000000LL ? -0x80000000LL : v));
     p = q;
@@ -204,20 +218,23 @@ struct AseScan
     if (e - q > 1 && q[0] == '0' && (q[1] == 'x' || q[1] == 'X'))
       return FltLibC(out);
 
-    // Plain decimals of up to 15 digits, the numbers of every exporter: the digits and
-    // the power of ten are exact in double, and one division rounded to double and then
-    // to float gives the correctly rounded float, as scanf does.
-    static const double kTen[16] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
-                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15 };
-    const char* d = q;
+    // Plain decimals of up to 15 digits with up to 8 after the point, the numbers of
+    // every exporter: the digits and the power of ten are exact in double, and a number
+    // that is not halfway between two floats lies farther from that point than half a
+    // double's step (10^8 x 2^25 < 2^53), so the quotient rounded to double and then to
+    // float is the correctly rounded float, as scanf gives. More digits after the point
+    // can land the double on the halfway point, and go the long way.
+    static const double kTen[9] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8 };
     uint64_t m = 0;
-    int digits = 0, frac = 0;
-    for (; d < e && *d >= '0' && *d <= '9'; ++d, ++digits)
-      m = m * 10 + (uint64_t)(*d - '0');
-    if (d < e && *d == '.')
-      for (++d; d < e && *d >= '0' && *d <= '9'; ++d, ++digits, ++frac)
-        m = m * 10 + (uint64_t)(*d - '0');
-    if (digits > 0 && digits <= 15 && !(d < e && (*d == 'e' || *d == 'E'))) {
+    const char* d = ReadDigits(q, e, &m);
+    int digits = (int)(d - q), frac = 0;
+    if (d < e && *d == '.') {
+      const char* f = d + 1;
+      d = ReadDigits(f, e, &m);
+      frac = (int)(d - f);
+      digits += frac;
+    }
+    if (digits > 0 && digits <= 15 && frac <= 8 && !(d < e && (*d == 'e' || *d == 'E'))) {
       float v = (float)((double)m / kTen[frac]);
       out = neg ? -v : v;
       p = d;
@@ -258,18 +275,27 @@ class AseReader
 public:
   AseReader(const char* text, size_t size) : m_pText(text), m_pEnd(text + size), m_pCur(text), m_nLine(0)
   {
-    AseLine l;
-    while (Next(&l)) {
+    for (const char* a = m_pText; a < m_pEnd;) {
+      const char* next = LineEnd(a);
       ++m_nLine;
-      INT key = l.n < 2 || l.p[0] != '*' ? -1
-              : Upper(l.p[1]) == 'S' ? ZMXASE_SCENE
-              : Upper(l.p[1]) == 'M' ? ZMXASE_MATERIAL_LIST
-              : Upper(l.p[1]) == 'G' ? ZMXASE_GEOMOBJECT
-              : Upper(l.p[1]) == 'T' ? ZMXASE_TM_ANIMATION : -1;
-      if (key >= 0 && l.Is(key))
-        m_vStart.push_back(Start{ (size_t)(m_pCur - m_pText), key });
+      // The first two letters tell the one start keyword a line can be; only such a
+      // line is cut.
+      const char* s = a;
+      while (s < next && IsBlank(*s))
+        ++s;
+      INT key = -1;
+      if (next - s > 3 && s[0] == '*') {
+        char x = Upper(s[1]), y = Upper(s[2]);
+        key = x == 'S' && y == 'C' ? ZMXASE_SCENE
+            : x == 'M' && y == 'A' ? ZMXASE_MATERIAL_LIST
+            : x == 'G' && y == 'E' ? ZMXASE_GEOMOBJECT
+            : x == 'T' && y == 'M' ? ZMXASE_TM_ANIMATION : -1;
+      }
+      AseLine l;
+      if (key >= 0 && Cut(a, next, &l).Is(key))
+        m_vStart.push_back(Start{ (size_t)(next - m_pText), key });
+      a = next;
     }
-    m_pCur = m_pText;
   }
 
   size_t Count() const { return m_nLine; }
@@ -304,21 +330,8 @@ public:
     if (m_pCur >= m_pEnd)
       return false;
     const char* a = m_pCur;
-    size_t left = (size_t)(m_pEnd - a);
-    size_t lim = left < (size_t)ZMXASE_LINE_MAX ? left : (size_t)ZMXASE_LINE_MAX;
-    const char* nl = (const char*)memchr(a, '\n', lim);
-    m_pCur = nl ? nl + 1 : a + lim;
-
-    // The line ends at its first CR or LF among its last three characters.
-    const char* b = nl ? nl : m_pCur;
-    const char* r = m_pCur - a > 3 ? m_pCur - 3 : a;
-    while (r < b && *r != '\r')
-      ++r;
-    b = r;
-    while (b > a && IsBlank(b[-1])) --b;
-    while (a < b && IsBlank(*a)) ++a;
-    line->p = a;
-    line->n = (int)(b - a);
+    m_pCur = LineEnd(a);
+    Cut(a, m_pCur, line);
     return true;
   }
 
@@ -352,6 +365,31 @@ public:
   }
 
 private:
+  // The end of the line that starts at a: past its LF, or ZMXASE_LINE_MAX on.
+  const char* LineEnd(const char* a) const
+  {
+    size_t left = (size_t)(m_pEnd - a);
+    size_t lim = left < (size_t)ZMXASE_LINE_MAX ? left : (size_t)ZMXASE_LINE_MAX;
+    const char* nl = (const char*)memchr(a, '\n', lim);
+    return nl ? nl + 1 : a + lim;
+  }
+
+  // The text of the line [a, end) without its end and its blanks at either side. The
+  // line ends at its first CR or LF among its last three characters.
+  static const AseLine& Cut(const char* a, const char* end, AseLine* line)
+  {
+    const char* b = end[-1] == '\n' ? end - 1 : end;
+    const char* r = end - a > 3 ? end - 3 : a;
+    while (r < b && *r != '\r')
+      ++r;
+    b = r;
+    while (b > a && IsBlank(b[-1])) --b;
+    while (a < b && IsBlank(*a)) ++a;
+    line->p = a;
+    line->n = (int)(b - a);
+    return *line;
+  }
+
   struct Start
   {
     size_t nAfter;  // offset of the line after it
