@@ -267,38 +267,36 @@ struct AseScan
   }
 };
 
-// Walks the in-memory file text line by line, cutting each line as it comes. One walk
-// at the start counts the lines and notes each line that opens a block a pass starts
-// from, so that the passes other than the geometry one read only their own blocks.
+// Walks the in-memory file text line by line. One walk at the start cuts the lines, as
+// offset and length, and notes each line that opens a block a pass starts from, so that
+// the passes other than the geometry one read only their own blocks.
 class AseReader
 {
 public:
-  AseReader(const char* text, size_t size) : m_pText(text), m_pEnd(text + size), m_pCur(text), m_nLine(0)
+  AseReader(const char* text, size_t size) : m_pText(text), m_nCur(0)
   {
-    for (const char* a = m_pText; a < m_pEnd;) {
-      const char* next = LineEnd(a);
-      ++m_nLine;
-      // The first two letters tell the one start keyword a line can be; only such a
-      // line is cut.
-      const char* s = a;
-      while (s < next && IsBlank(*s))
-        ++s;
-      INT key = -1;
-      if (next - s > 3 && s[0] == '*') {
-        char x = Upper(s[1]), y = Upper(s[2]);
-        key = x == 'S' && y == 'C' ? ZMXASE_SCENE
-            : x == 'M' && y == 'A' ? ZMXASE_MATERIAL_LIST
-            : x == 'G' && y == 'E' ? ZMXASE_GEOMOBJECT
-            : x == 'T' && y == 'M' ? ZMXASE_TM_ANIMATION : -1;
-      }
+    const char* end = text + size;
+    m_vLine.reserve(size / 32 + 1);
+    for (const char* a = text; a < end;) {
+      const char* next = LineEnd(a, end);
       AseLine l;
-      if (key >= 0 && Cut(a, next, &l).Is(key))
-        m_vStart.push_back(Start{ (size_t)(next - m_pText), key });
+      Cut(a, next, &l);
       a = next;
+      m_vLine.push_back(Span{ (uint32_t)(l.p - text), (uint32_t)l.n });
+      // The first two letters tell the one start keyword a line can be.
+      if (l.n < 3 || l.p[0] != '*')
+        continue;
+      char x = Upper(l.p[1]), y = Upper(l.p[2]);
+      INT key = x == 'S' && y == 'C' ? ZMXASE_SCENE
+              : x == 'M' && y == 'A' ? ZMXASE_MATERIAL_LIST
+              : x == 'G' && y == 'E' ? ZMXASE_GEOMOBJECT
+              : x == 'T' && y == 'M' ? ZMXASE_TM_ANIMATION : -1;
+      if (key >= 0 && l.Is(key))
+        m_vStart.push_back(Start{ m_vLine.size(), key });
     }
   }
 
-  size_t Count() const { return m_nLine; }
+  size_t Count() const { return m_vLine.size(); }
 
   // The number of lines that are key, wherever they stand.
   INT StartCount(INT key) const
@@ -315,11 +313,11 @@ public:
   template <class F>
   void EachStart(INT key, F on)
   {
-    m_pCur = m_pText;
+    m_nCur = 0;
     for (const Start& s : m_vStart) {
-      if (s.nKey != key || m_pText + s.nAfter <= m_pCur)
+      if (s.nKey != key || s.nAfter <= m_nCur)
         continue;
-      m_pCur = m_pText + s.nAfter;
+      m_nCur = s.nAfter;
       if (!on())
         break;
     }
@@ -327,11 +325,11 @@ public:
 
   bool Next(AseLine* line)
   {
-    if (m_pCur >= m_pEnd)
+    if (m_nCur >= m_vLine.size())
       return false;
-    const char* a = m_pCur;
-    m_pCur = LineEnd(a);
-    Cut(a, m_pCur, line);
+    const Span& l = m_vLine[m_nCur++];
+    line->p = m_pText + l.nOff;
+    line->n = (int)l.nLen;
     return true;
   }
 
@@ -366,9 +364,9 @@ public:
 
 private:
   // The end of the line that starts at a: past its LF, or ZMXASE_LINE_MAX on.
-  const char* LineEnd(const char* a) const
+  static const char* LineEnd(const char* a, const char* end)
   {
-    size_t left = (size_t)(m_pEnd - a);
+    size_t left = (size_t)(end - a);
     size_t lim = left < (size_t)ZMXASE_LINE_MAX ? left : (size_t)ZMXASE_LINE_MAX;
     const char* nl = (const char*)memchr(a, '\n', lim);
     return nl ? nl + 1 : a + lim;
@@ -376,7 +374,7 @@ private:
 
   // The text of the line [a, end) without its end and its blanks at either side. The
   // line ends at its first CR or LF among its last three characters.
-  static const AseLine& Cut(const char* a, const char* end, AseLine* line)
+  static void Cut(const char* a, const char* end, AseLine* line)
   {
     const char* b = end[-1] == '\n' ? end - 1 : end;
     const char* r = end - a > 3 ? end - 3 : a;
@@ -387,19 +385,22 @@ private:
     while (a < b && IsBlank(*a)) ++a;
     line->p = a;
     line->n = (int)(b - a);
-    return *line;
   }
 
+  struct Span  // a line as offset and length: half the memory of a pointer view
+  {
+    uint32_t nOff;
+    uint32_t nLen;
+  };
   struct Start
   {
-    size_t nAfter;  // offset of the line after it
+    size_t nAfter;  // index of the line after it
     INT    nKey;
   };
   const char*        m_pText;
-  const char*        m_pEnd;
-  const char*        m_pCur;
-  size_t             m_nLine;
+  std::vector<Span>  m_vLine;
   std::vector<Start> m_vStart;
+  size_t             m_nCur;
 };
 
 // Declared counts are trusted only as far as the file can hold entries: every entry of
