@@ -1,5 +1,6 @@
 #include "util/zmr_util.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -18,6 +19,26 @@ size_t ZmrStr_Copy(char* dst, size_t size, const char* src)
     return n;
 }
 
+namespace {
+
+// Smaller files are read into the heap: for them a mapping costs more to set up and to
+// tear down than the copy it saves.
+const size_t kMapMin = 4u << 20;
+
+bool ReadFull(int fd, BYTE* buf, size_t size)
+{
+    size_t got = 0;
+    while (got < size) {
+        ssize_t n = read(fd, buf + got, size - got);
+        if (n <= 0)
+            return false;
+        got += (size_t)n;
+    }
+    return true;
+}
+
+}  // namespace
+
 ZmrFileMap::~ZmrFileMap()
 {
     Close();
@@ -27,7 +48,9 @@ void ZmrFileMap::Close()
 {
     if (m_pMap)
         munmap(m_pMap, m_nSize);
+    free(m_pHeap);
     m_pMap = nullptr;
+    m_pHeap = nullptr;
     m_pData = nullptr;
     m_nSize = 0;
 }
@@ -39,25 +62,33 @@ INT ZmrFileMap::Open(const char* path, size_t maxBytes)
     int fd = path ? open(path, O_RDONLY | O_CLOEXEC) : -1;
     if (fd < 0)
         return -1;
-    INT hr = -1;
     struct stat st;
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (unsigned long long)st.st_size <= maxBytes) {
-        if (st.st_size == 0) {  // an empty mapping is not allowed
+        size_t size = (size_t)st.st_size;
+        if (size == 0) {  // an empty mapping is not allowed
             m_pData = &kEmpty;
-            hr = 0;
+        }
+        else if (size < kMapMin) {
+            m_pHeap = (BYTE*)malloc(size);
+            if (m_pHeap && ReadFull(fd, m_pHeap, size))
+                m_pData = m_pHeap;
         }
         else {
-            void* map = mmap(nullptr, (size_t)st.st_size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
             if (map != MAP_FAILED) {
                 m_pMap = map;
                 m_pData = (const BYTE*)map;
-                m_nSize = (size_t)st.st_size;
-                hr = 0;
             }
         }
+        if (m_pData)
+            m_nSize = size;
     }
     close(fd);
-    return hr;
+    if (!m_pData) {
+        Close();
+        return -1;
+    }
+    return 0;
 }
 
 INT ZmrFile_ReadAll(const char* path, std::vector<BYTE>* out, size_t maxBytes)

@@ -10,8 +10,9 @@
 // Returns the length written.
 size_t ZmrStr_Copy(char* dst, size_t size, const char* src);
 
-// A whole regular file mapped read-only into memory for as long as the object lives:
-// the text is read straight from the page cache, with no copy and no zero-filled buffer.
+// A whole regular file in memory, read-only, for as long as the object lives. A large
+// file is mapped, so that it is read straight from the page cache, with no copy and no
+// zero-filled buffer; a small one is read into the heap.
 class ZmrFileMap
 {
 public:
@@ -31,6 +32,7 @@ private:
     const BYTE* m_pData = nullptr;
     size_t m_nSize = 0;
     void* m_pMap = nullptr;
+    BYTE* m_pHeap = nullptr;
 };
 
 // Reads a whole file into out. Fails (-1) when the file cannot be opened or read,
