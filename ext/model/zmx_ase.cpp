@@ -210,21 +210,26 @@ struct AseScan
   AseScan& Flt(FLOAT& out)
   {
     if (!ok) return *this;
-    SkipSpace();
     const char* q = p;
-    bool neg = false;
-    if (q < e && (*q == '+' || *q == '-')) neg = (*q++ == '-');
-    if (q < e && (*q == '+' || *q == '-')) { ok = false; return *this; }
-    if (e - q > 1 && q[0] == '0' && (q[1] == 'x' || q[1] == 'X'))
-      return FltLibC(out);
+    while (q < e && IsSpace(*q))
+      ++q;
+    p = q;
 
     // Plain decimals of up to 15 digits with up to 8 after the point, the numbers of
     // every exporter: the digits and the power of ten are exact in double, and a number
     // that is not halfway between two floats lies farther from that point than half a
     // double's step (10^8 x 2^25 < 2^53), so the quotient rounded to double and then to
     // float is the correctly rounded float, as scanf gives. More digits after the point
-    // can land the double on the halfway point, and go the long way.
-    static const double kTen[9] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8 };
+    // can land the double on the halfway point, and go the long way, as do exponents,
+    // hexadecimal and a second sign. The sign is taken without a branch, which random
+    // signs would mispredict, and goes into the divisor: the quotient rounds alike.
+    static const double kTen[2][9] = {
+      { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8 },
+      { -1e0, -1e1, -1e2, -1e3, -1e4, -1e5, -1e6, -1e7, -1e8 },
+    };
+    char c = q < e ? *q : 0;
+    bool neg = c == '-';
+    q += neg | (c == '+');
     uint64_t m = 0;
     const char* d = ReadDigits(q, e, &m);
     int digits = (int)(d - q), frac = 0;
@@ -234,13 +239,21 @@ struct AseScan
       frac = (int)(d - f);
       digits += frac;
     }
-    if (digits > 0 && digits <= 15 && frac <= 8 && !(d < e && (*d == 'e' || *d == 'E'))) {
-      float v = (float)((double)m / kTen[frac]);
-      out = neg ? -v : v;
+    char after = d < e ? (char)(*d | 0x20) : 0;
+    if (digits > 0 && digits <= 15 && frac <= 8 && after != 'e' && after != 'x') {
+      out = (float)((double)m / kTen[neg][frac]);
       p = d;
       return *this;
     }
+    return FltLong(out, q, neg);
+  }
 
+  // The other forms, read from q, past the sign of the number.
+  AseScan& FltLong(FLOAT& out, const char* q, bool neg)
+  {
+    if (q < e && (*q == '+' || *q == '-')) { ok = false; return *this; }
+    if (e - q > 1 && q[0] == '0' && (q[1] == 'x' || q[1] == 'X'))
+      return FltLibC(out);
     float v = 0;
     std::from_chars_result r = std::from_chars(q, e, v);
     if (r.ec == std::errc::result_out_of_range)
