@@ -84,7 +84,7 @@ struct AseLine
   // The keyword's letters in any case; a blank in the keyword stands for any run of
   // blanks and tabs. A keyword that ends in a word matches only the whole word, so that
   // "*BITMAP_FILTER" is not taken for "*BITMAP".
-  bool Is(INT key) const
+  __attribute__((always_inline)) bool Is(INT key) const
   {
     const ZMXASE_KEYWORD& kw = g_ZmxAseKey[key];
     // A blank run never makes the line shorter than the keyword; every keyword starts
@@ -152,6 +152,8 @@ inline const char* ReadDigits(const char* q, const char* e, uint64_t* m)
 // Reads the numbers of a line the way the scanf formats of the ASE lines do: "%*s"
 // skips a word, "%d" and "%f" skip white space and read a number, a literal must follow
 // at once. The first item that fails ends the line: later targets are left as they are.
+// The number readers are inlined into each list's loop, where the scan state then stays in
+// registers; the rare forms stay out of line.
 struct AseScan
 {
   const char* p;
@@ -187,7 +189,7 @@ struct AseScan
     return *this;
   }
 
-  AseScan& Int(INT& out)
+  __attribute__((always_inline)) AseScan& Int(INT& out)
   {
     if (!ok) return *this;
     SkipSpace();
@@ -207,7 +209,7 @@ struct AseScan
     return *this;
   }
 
-  AseScan& Flt(FLOAT& out)
+  __attribute__((always_inline)) AseScan& Flt(FLOAT& out)
   {
     if (!ok) return *this;
     const char* q = p;
@@ -249,7 +251,7 @@ struct AseScan
   }
 
   // The other forms, read from q, past the sign of the number.
-  AseScan& FltLong(FLOAT& out, const char* q, bool neg)
+  __attribute__((noinline)) AseScan& FltLong(FLOAT& out, const char* q, bool neg)
   {
     if (q < e && (*q == '+' || *q == '-')) { ok = false; return *this; }
     if (e - q > 1 && q[0] == '0' && (q[1] == 'x' || q[1] == 'X'))
