@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "ZMR_Util.h"
+#include "../common/scratch_dir.h"
 
 namespace {
 
@@ -33,24 +34,15 @@ std::vector<Entry> Collect(const KZFILE_NODE* head)
 // A scratch tree, removed after each test.
 class KzFileTree : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/kzfileXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
-    }
-    void TearDown() override { ASSERT_EQ(system(("rm -rf " + root).c_str()), 0); }
-
     void Dir(const std::string& rel) { ASSERT_EQ(KzFile_MakeDir((root + "/" + rel).c_str()), 0); }
     void File(const std::string& rel, size_t bytes = 3)
     {
-        FILE* fp = fopen((root + "/" + rel).c_str(), "wb");
-        ASSERT_NE(fp, nullptr);
-        fwrite(std::string(bytes, 'x').data(), 1, bytes, fp);
-        fclose(fp);
+        const std::string text(bytes, 'x');
+        WriteBytes(root + "/" + rel, text.data(), text.size());
     }
 
-    std::string root;
+    ScratchDir scratch;
+    const std::string root = scratch.Dir();
 };
 
 size_t IndexOf(const std::vector<Entry>& list, const std::string& text)
@@ -234,16 +226,11 @@ TEST(KzFileTimeText, DateFromUtcTimeFromLocal)
 
 TEST(KzFileOps, MakeDirAndRemoveReportTheSystemResult)
 {
-    char tmpl[] = "/tmp/kzopsXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string dir = std::string(tmpl) + "/d", file = std::string(tmpl) + "/f";
+    ScratchDir scratch;
+    const std::string dir = scratch / "d", file = scratch / "f";
     EXPECT_EQ(KzFile_MakeDir(dir.c_str()), 0);
     EXPECT_EQ(KzFile_MakeDir(dir.c_str()), -1);
-    FILE* fp = fopen(file.c_str(), "w");
-    ASSERT_NE(fp, nullptr);
-    fclose(fp);
+    WriteBytes(file, "", 0);
     EXPECT_EQ(KzFile_Remove(file.c_str()), 0);
     EXPECT_EQ(KzFile_Remove(file.c_str()), -1);
-    rmdir(dir.c_str());
-    rmdir(tmpl);
 }

@@ -8,31 +8,20 @@
 #include <unistd.h>
 
 #include "util/zmr_util.h"
+#include "../common/scratch_dir.h"
 
 namespace {
 
 class WholeFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/zmrreadXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { ASSERT_EQ(system(("rm -rf " + dir).c_str()), 0); }
-
     std::string Write(const std::vector<BYTE>& bytes)
     {
-        std::string path = dir + "/f" + std::to_string(bytes.size());
-        FILE* fp = fopen(path.c_str(), "wb");
-        EXPECT_NE(fp, nullptr);
-        if (!bytes.empty())
-            fwrite(bytes.data(), 1, bytes.size(), fp);
-        fclose(fp);
+        std::string path = scratch / ("f" + std::to_string(bytes.size()));
+        WriteBytes(path, bytes);
         return path;
     }
 
-    std::string dir;
+    ScratchDir scratch;
 };
 
 // Both sides of the size at which files are mapped instead of read come back whole.
@@ -62,8 +51,8 @@ TEST_F(WholeFile, RefusesWhatItCannotRead)
         std::string path;
         size_t max;
     } cases[] = {
-        {dir + "/missing", 100},
-        {dir, 1u << 30},       // a directory
+        {scratch / "missing", 100},
+        {scratch.Dir(), 1u << 30},       // a directory
         {big, (4u << 20)},     // one byte over the limit
     };
     for (const Case& c : cases) {
