@@ -55,10 +55,9 @@ INT CMain::Init()
   if (ZMX_CreateEntity("Grid", &m_pGrid, m_pDev, 0, 0, 0) < 0)
     return -1;
 
-  char sTxt[160] = {0};
-  char sBin[160] = {0};
-  snprintf(sTxt, sizeof sTxt, "%s", "../../media/model/mong.ase");
-  snprintf(sBin, sizeof sBin, "%s", "../../media/model/mong.asb");
+  // File names in zero-filled 160-character buffers, relative to the working directory.
+  char sTxt[160] = "../../media/model/mong.ase";
+  char sBin[160] = "../../media/model/mong.asb";
 
   // The text load writes the binary file that the next load reads.
   INT nColorKey = 0;
