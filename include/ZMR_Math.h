@@ -30,7 +30,9 @@ inline void RowTimes(FLOAT* o, FLOAT x, FLOAT y, FLOAT z, const FLOAT* m) {
   FLOAT tz = x * m[2] + y * m[6] + z * m[10] + m[14];
   FLOAT tw = x * m[3] + y * m[7] + z * m[11] + m[15];
   FLOAT r = 1.0f / tw;
-  o[0] = tx * r; o[1] = ty * r; o[2] = tz * r;
+  o[0] = tx * r;
+  o[1] = ty * r;
+  o[2] = tz * r;
 }
 // m times the point (x, y, z, 1) as a column vector, divided by w.
 inline void ColTimes(FLOAT* o, const FLOAT* m, FLOAT x, FLOAT y, FLOAT z) {
@@ -39,7 +41,9 @@ inline void ColTimes(FLOAT* o, const FLOAT* m, FLOAT x, FLOAT y, FLOAT z) {
   FLOAT tz = m[8] * x + m[9] * y + m[10] * z + m[11];
   FLOAT tw = m[12] * x + m[13] * y + m[14] * z + m[15];
   FLOAT r = 1.0f / tw;
-  o[0] = tx * r; o[1] = ty * r; o[2] = tz * r;
+  o[0] = tx * r;
+  o[1] = ty * r;
+  o[2] = tz * r;
 }
 // One row of a matrix product: B's rows weighted by the row a, four-wide on SIMD.
 inline void RowTimesRows(FLOAT* o, const FLOAT* a, const FLOAT* b) {
@@ -60,23 +64,49 @@ inline INT ZMXFloatToFixed(FLOAT f) {
 // ---------------------------------------------------------------- 16-bit vectors
 
 class ZMXVECTOR2S : public ZMR_SHORT2 {
-public:
+ public:
   ZMXVECTOR2S() {}
   ZMXVECTOR2S(const ZMXVECTOR2S&) = default;
   ZMXVECTOR2S& operator=(const ZMXVECTOR2S&) = default;
-  ZMXVECTOR2S(const SHORT* p) { if (p) { x = p[0]; y = p[1]; } }
-  ZMXVECTOR2S(const ZMXVECTOR2S* p) { if (p) *this = *p; }
-  ZMXVECTOR2S(SHORT X, SHORT Y) { x = X; y = Y; }
+  ZMXVECTOR2S(const SHORT* p) {
+    if (p) {
+      x = p[0];
+      y = p[1];
+    }
+  }
+  ZMXVECTOR2S(const ZMXVECTOR2S* p) {
+    if (p) *this = *p;
+  }
+  ZMXVECTOR2S(SHORT X, SHORT Y) {
+    x = X;
+    y = Y;
+  }
   ZMXVECTOR2S(const ZMR_SHORT2& v) : ZMR_SHORT2(v) {}
 
   operator SHORT*() { return &x; }
   operator const SHORT*() const { return &x; }
   SHORT& operator[](int i) { return (&x)[i]; }
 
-  ZMXVECTOR2S& operator+=(const ZMXVECTOR2S& v) { x = SHORT(x + v.x); y = SHORT(y + v.y); return *this; }
-  ZMXVECTOR2S& operator-=(const ZMXVECTOR2S& v) { x = SHORT(x - v.x); y = SHORT(y - v.y); return *this; }
-  ZMXVECTOR2S& operator*=(SHORT s) { x = SHORT(x * s); y = SHORT(y * s); return *this; }
-  ZMXVECTOR2S& operator/=(SHORT s) { x = SHORT(x / s); y = SHORT(y / s); return *this; }
+  ZMXVECTOR2S& operator+=(const ZMXVECTOR2S& v) {
+    x = SHORT(x + v.x);
+    y = SHORT(y + v.y);
+    return *this;
+  }
+  ZMXVECTOR2S& operator-=(const ZMXVECTOR2S& v) {
+    x = SHORT(x - v.x);
+    y = SHORT(y - v.y);
+    return *this;
+  }
+  ZMXVECTOR2S& operator*=(SHORT s) {
+    x = SHORT(x * s);
+    y = SHORT(y * s);
+    return *this;
+  }
+  ZMXVECTOR2S& operator/=(SHORT s) {
+    x = SHORT(x / s);
+    y = SHORT(y / s);
+    return *this;
+  }
 
   ZMXVECTOR2S operator+() const { return *this; }
   ZMXVECTOR2S operator-() const { return ZMXVECTOR2S(SHORT(-x), SHORT(-y)); }
@@ -91,23 +121,55 @@ public:
 };
 
 class ZMXVECTOR3S : public ZMR_SHORT3 {
-public:
+ public:
   ZMXVECTOR3S() {}
   ZMXVECTOR3S(const ZMXVECTOR3S&) = default;
   ZMXVECTOR3S& operator=(const ZMXVECTOR3S&) = default;
-  ZMXVECTOR3S(const SHORT* p) { if (p) { x = p[0]; y = p[1]; z = p[2]; } }
-  ZMXVECTOR3S(const ZMXVECTOR3S* p) { if (p) *this = *p; }
-  ZMXVECTOR3S(SHORT X, SHORT Y, SHORT Z) { x = X; y = Y; z = Z; }
+  ZMXVECTOR3S(const SHORT* p) {
+    if (p) {
+      x = p[0];
+      y = p[1];
+      z = p[2];
+    }
+  }
+  ZMXVECTOR3S(const ZMXVECTOR3S* p) {
+    if (p) *this = *p;
+  }
+  ZMXVECTOR3S(SHORT X, SHORT Y, SHORT Z) {
+    x = X;
+    y = Y;
+    z = Z;
+  }
   ZMXVECTOR3S(const ZMR_SHORT3& v) : ZMR_SHORT3(v) {}
 
   operator SHORT*() { return &x; }
   operator const SHORT*() const { return &x; }
   SHORT& operator[](int i) { return (&x)[i]; }
 
-  ZMXVECTOR3S& operator+=(const ZMXVECTOR3S& v) { x = SHORT(x + v.x); y = SHORT(y + v.y); z = SHORT(z + v.z); return *this; }
-  ZMXVECTOR3S& operator-=(const ZMXVECTOR3S& v) { x = SHORT(x - v.x); y = SHORT(y - v.y); z = SHORT(z - v.z); return *this; }
-  ZMXVECTOR3S& operator*=(SHORT s) { x = SHORT(x * s); y = SHORT(y * s); z = SHORT(z * s); return *this; }
-  ZMXVECTOR3S& operator/=(SHORT s) { x = SHORT(x / s); y = SHORT(y / s); z = SHORT(z / s); return *this; }
+  ZMXVECTOR3S& operator+=(const ZMXVECTOR3S& v) {
+    x = SHORT(x + v.x);
+    y = SHORT(y + v.y);
+    z = SHORT(z + v.z);
+    return *this;
+  }
+  ZMXVECTOR3S& operator-=(const ZMXVECTOR3S& v) {
+    x = SHORT(x - v.x);
+    y = SHORT(y - v.y);
+    z = SHORT(z - v.z);
+    return *this;
+  }
+  ZMXVECTOR3S& operator*=(SHORT s) {
+    x = SHORT(x * s);
+    y = SHORT(y * s);
+    z = SHORT(z * s);
+    return *this;
+  }
+  ZMXVECTOR3S& operator/=(SHORT s) {
+    x = SHORT(x / s);
+    y = SHORT(y / s);
+    z = SHORT(z / s);
+    return *this;
+  }
 
   ZMXVECTOR3S operator+() const { return *this; }
   ZMXVECTOR3S operator-() const { return ZMXVECTOR3S(SHORT(-x), SHORT(-y), SHORT(-z)); }
@@ -125,13 +187,28 @@ public:
 
 // Channels r, g, b, a in memory order; packed form 0xAARRGGBB. Arithmetic wraps modulo 256.
 class ZMXCOLORB : public ZMR_COLORB {
-public:
+ public:
   ZMXCOLORB() { r = g = b = a = 255; }
   ZMXCOLORB(const ZMXCOLORB&) = default;
   ZMXCOLORB& operator=(const ZMXCOLORB&) = default;
-  ZMXCOLORB(const BYTE* p) { r = p[0]; g = p[1]; b = p[2]; a = p[3]; }
-  ZMXCOLORB(BYTE R, BYTE G, BYTE B, BYTE A) { r = R; g = G; b = B; a = A; }
-  ZMXCOLORB(DWORD c) { r = BYTE(c >> 16); g = BYTE(c >> 8); b = BYTE(c); a = BYTE(c >> 24); }
+  ZMXCOLORB(const BYTE* p) {
+    r = p[0];
+    g = p[1];
+    b = p[2];
+    a = p[3];
+  }
+  ZMXCOLORB(BYTE R, BYTE G, BYTE B, BYTE A) {
+    r = R;
+    g = G;
+    b = B;
+    a = A;
+  }
+  ZMXCOLORB(DWORD c) {
+    r = BYTE(c >> 16);
+    g = BYTE(c >> 8);
+    b = BYTE(c);
+    a = BYTE(c >> 24);
+  }
   ZMXCOLORB(const ZMR_COLORB& v) : ZMR_COLORB(v) {}
 
   operator DWORD() const { return (DWORD)a << 24 | (DWORD)r << 16 | (DWORD)g << 8 | (DWORD)b; }
@@ -140,11 +217,41 @@ public:
   operator const BYTE*() const { return &r; }
   BYTE& operator[](int i) { return (&r)[i]; }
 
-  ZMXCOLORB& operator+=(const ZMXCOLORB& v) { r = BYTE(r + v.r); g = BYTE(g + v.g); b = BYTE(b + v.b); a = BYTE(a + v.a); return *this; }
-  ZMXCOLORB& operator-=(const ZMXCOLORB& v) { r = BYTE(r - v.r); g = BYTE(g - v.g); b = BYTE(b - v.b); a = BYTE(a - v.a); return *this; }
-  ZMXCOLORB& operator*=(const ZMXCOLORB& v) { r = BYTE(r * v.r); g = BYTE(g * v.g); b = BYTE(b * v.b); a = BYTE(a * v.a); return *this; }
-  ZMXCOLORB& operator*=(BYTE s) { r = BYTE(r * s); g = BYTE(g * s); b = BYTE(b * s); a = BYTE(a * s); return *this; }
-  ZMXCOLORB& operator/=(BYTE s) { r = BYTE(r / s); g = BYTE(g / s); b = BYTE(b / s); a = BYTE(a / s); return *this; }
+  ZMXCOLORB& operator+=(const ZMXCOLORB& v) {
+    r = BYTE(r + v.r);
+    g = BYTE(g + v.g);
+    b = BYTE(b + v.b);
+    a = BYTE(a + v.a);
+    return *this;
+  }
+  ZMXCOLORB& operator-=(const ZMXCOLORB& v) {
+    r = BYTE(r - v.r);
+    g = BYTE(g - v.g);
+    b = BYTE(b - v.b);
+    a = BYTE(a - v.a);
+    return *this;
+  }
+  ZMXCOLORB& operator*=(const ZMXCOLORB& v) {
+    r = BYTE(r * v.r);
+    g = BYTE(g * v.g);
+    b = BYTE(b * v.b);
+    a = BYTE(a * v.a);
+    return *this;
+  }
+  ZMXCOLORB& operator*=(BYTE s) {
+    r = BYTE(r * s);
+    g = BYTE(g * s);
+    b = BYTE(b * s);
+    a = BYTE(a * s);
+    return *this;
+  }
+  ZMXCOLORB& operator/=(BYTE s) {
+    r = BYTE(r / s);
+    g = BYTE(g / s);
+    b = BYTE(b / s);
+    a = BYTE(a / s);
+    return *this;
+  }
 
   ZMXCOLORB operator+() const { return *this; }
   ZMXCOLORB operator-() const { return ZMXCOLORB(BYTE(-r), BYTE(-g), BYTE(-b), BYTE(-a)); }
@@ -163,25 +270,57 @@ public:
 
 // Arithmetic acts on the raw values; the INT scalar is a plain count, not a fixed-point number.
 class ZMXVECTOR2X : public ZMR_FIXED2 {
-public:
+ public:
   ZMXVECTOR2X() {}
   ZMXVECTOR2X(const ZMXVECTOR2X&) = default;
   ZMXVECTOR2X& operator=(const ZMXVECTOR2X&) = default;
-  ZMXVECTOR2X(const INT* p) { if (p) { x = p[0]; y = p[1]; } }
-  ZMXVECTOR2X(const ZMXVECTOR2X* p) { if (p) *this = *p; }
-  ZMXVECTOR2X(INT X, INT Y) { x = X; y = Y; }
-  ZMXVECTOR2X(FLOAT X, FLOAT Y) { x = ZMXFloatToFixed(X); y = ZMXFloatToFixed(Y); }
-  ZMXVECTOR2X(const FLOAT* p) { x = ZMXFloatToFixed(p[0]); y = ZMXFloatToFixed(p[1]); }
+  ZMXVECTOR2X(const INT* p) {
+    if (p) {
+      x = p[0];
+      y = p[1];
+    }
+  }
+  ZMXVECTOR2X(const ZMXVECTOR2X* p) {
+    if (p) *this = *p;
+  }
+  ZMXVECTOR2X(INT X, INT Y) {
+    x = X;
+    y = Y;
+  }
+  ZMXVECTOR2X(FLOAT X, FLOAT Y) {
+    x = ZMXFloatToFixed(X);
+    y = ZMXFloatToFixed(Y);
+  }
+  ZMXVECTOR2X(const FLOAT* p) {
+    x = ZMXFloatToFixed(p[0]);
+    y = ZMXFloatToFixed(p[1]);
+  }
   ZMXVECTOR2X(const ZMR_FIXED2& v) : ZMR_FIXED2(v) {}
 
   operator INT*() { return &x; }
   operator const INT*() const { return &x; }
   INT& operator[](int i) { return (&x)[i]; }
 
-  ZMXVECTOR2X& operator+=(const ZMXVECTOR2X& v) { x = ZMXDetail::Add(x, v.x); y = ZMXDetail::Add(y, v.y); return *this; }
-  ZMXVECTOR2X& operator-=(const ZMXVECTOR2X& v) { x = ZMXDetail::Sub(x, v.x); y = ZMXDetail::Sub(y, v.y); return *this; }
-  ZMXVECTOR2X& operator*=(INT s) { x = ZMXDetail::Mul(x, s); y = ZMXDetail::Mul(y, s); return *this; }
-  ZMXVECTOR2X& operator/=(INT s) { x = ZMXDetail::Div(x, s); y = ZMXDetail::Div(y, s); return *this; }
+  ZMXVECTOR2X& operator+=(const ZMXVECTOR2X& v) {
+    x = ZMXDetail::Add(x, v.x);
+    y = ZMXDetail::Add(y, v.y);
+    return *this;
+  }
+  ZMXVECTOR2X& operator-=(const ZMXVECTOR2X& v) {
+    x = ZMXDetail::Sub(x, v.x);
+    y = ZMXDetail::Sub(y, v.y);
+    return *this;
+  }
+  ZMXVECTOR2X& operator*=(INT s) {
+    x = ZMXDetail::Mul(x, s);
+    y = ZMXDetail::Mul(y, s);
+    return *this;
+  }
+  ZMXVECTOR2X& operator/=(INT s) {
+    x = ZMXDetail::Div(x, s);
+    y = ZMXDetail::Div(y, s);
+    return *this;
+  }
 
   ZMXVECTOR2X operator+() const { return *this; }
   ZMXVECTOR2X operator-() const { return ZMXVECTOR2X(ZMXDetail::Sub(0, x), ZMXDetail::Sub(0, y)); }
@@ -196,28 +335,70 @@ public:
 };
 
 class ZMXVECTOR3X : public ZMR_FIXED3 {
-public:
+ public:
   ZMXVECTOR3X() {}
   ZMXVECTOR3X(const ZMXVECTOR3X&) = default;
   ZMXVECTOR3X& operator=(const ZMXVECTOR3X&) = default;
-  ZMXVECTOR3X(const INT* p) { if (p) { x = p[0]; y = p[1]; z = p[2]; } }
-  ZMXVECTOR3X(const ZMXVECTOR3X* p) { if (p) *this = *p; }
-  ZMXVECTOR3X(INT X, INT Y, INT Z) { x = X; y = Y; z = Z; }
-  ZMXVECTOR3X(FLOAT X, FLOAT Y, FLOAT Z) { x = ZMXFloatToFixed(X); y = ZMXFloatToFixed(Y); z = ZMXFloatToFixed(Z); }
-  ZMXVECTOR3X(const FLOAT* p) { x = ZMXFloatToFixed(p[0]); y = ZMXFloatToFixed(p[1]); z = ZMXFloatToFixed(p[2]); }
+  ZMXVECTOR3X(const INT* p) {
+    if (p) {
+      x = p[0];
+      y = p[1];
+      z = p[2];
+    }
+  }
+  ZMXVECTOR3X(const ZMXVECTOR3X* p) {
+    if (p) *this = *p;
+  }
+  ZMXVECTOR3X(INT X, INT Y, INT Z) {
+    x = X;
+    y = Y;
+    z = Z;
+  }
+  ZMXVECTOR3X(FLOAT X, FLOAT Y, FLOAT Z) {
+    x = ZMXFloatToFixed(X);
+    y = ZMXFloatToFixed(Y);
+    z = ZMXFloatToFixed(Z);
+  }
+  ZMXVECTOR3X(const FLOAT* p) {
+    x = ZMXFloatToFixed(p[0]);
+    y = ZMXFloatToFixed(p[1]);
+    z = ZMXFloatToFixed(p[2]);
+  }
   ZMXVECTOR3X(const ZMR_FIXED3& v) : ZMR_FIXED3(v) {}
 
   operator INT*() { return &x; }
   operator const INT*() const { return &x; }
   INT& operator[](int i) { return (&x)[i]; }
 
-  ZMXVECTOR3X& operator+=(const ZMXVECTOR3X& v) { x = ZMXDetail::Add(x, v.x); y = ZMXDetail::Add(y, v.y); z = ZMXDetail::Add(z, v.z); return *this; }
-  ZMXVECTOR3X& operator-=(const ZMXVECTOR3X& v) { x = ZMXDetail::Sub(x, v.x); y = ZMXDetail::Sub(y, v.y); z = ZMXDetail::Sub(z, v.z); return *this; }
-  ZMXVECTOR3X& operator*=(INT s) { x = ZMXDetail::Mul(x, s); y = ZMXDetail::Mul(y, s); z = ZMXDetail::Mul(z, s); return *this; }
-  ZMXVECTOR3X& operator/=(INT s) { x = ZMXDetail::Div(x, s); y = ZMXDetail::Div(y, s); z = ZMXDetail::Div(z, s); return *this; }
+  ZMXVECTOR3X& operator+=(const ZMXVECTOR3X& v) {
+    x = ZMXDetail::Add(x, v.x);
+    y = ZMXDetail::Add(y, v.y);
+    z = ZMXDetail::Add(z, v.z);
+    return *this;
+  }
+  ZMXVECTOR3X& operator-=(const ZMXVECTOR3X& v) {
+    x = ZMXDetail::Sub(x, v.x);
+    y = ZMXDetail::Sub(y, v.y);
+    z = ZMXDetail::Sub(z, v.z);
+    return *this;
+  }
+  ZMXVECTOR3X& operator*=(INT s) {
+    x = ZMXDetail::Mul(x, s);
+    y = ZMXDetail::Mul(y, s);
+    z = ZMXDetail::Mul(z, s);
+    return *this;
+  }
+  ZMXVECTOR3X& operator/=(INT s) {
+    x = ZMXDetail::Div(x, s);
+    y = ZMXDetail::Div(y, s);
+    z = ZMXDetail::Div(z, s);
+    return *this;
+  }
 
   ZMXVECTOR3X operator+() const { return *this; }
-  ZMXVECTOR3X operator-() const { return ZMXVECTOR3X(ZMXDetail::Sub(0, x), ZMXDetail::Sub(0, y), ZMXDetail::Sub(0, z)); }
+  ZMXVECTOR3X operator-() const {
+    return ZMXVECTOR3X(ZMXDetail::Sub(0, x), ZMXDetail::Sub(0, y), ZMXDetail::Sub(0, z));
+  }
   ZMXVECTOR3X operator+(const ZMXVECTOR3X& v) const { return ZMXVECTOR3X(*this) += v; }
   ZMXVECTOR3X operator-(const ZMXVECTOR3X& v) const { return ZMXVECTOR3X(*this) -= v; }
   ZMXVECTOR3X operator*(INT s) const { return ZMXVECTOR3X(*this) *= s; }
@@ -229,15 +410,32 @@ public:
 };
 
 class ZMXVECTOR4X : public ZMR_FIXED4 {
-public:
+ public:
   ZMXVECTOR4X() {}
   ZMXVECTOR4X(const ZMXVECTOR4X&) = default;
   ZMXVECTOR4X& operator=(const ZMXVECTOR4X&) = default;
-  ZMXVECTOR4X(const INT* p) { if (p) { x = p[0]; y = p[1]; z = p[2]; w = p[3]; } }
-  ZMXVECTOR4X(const ZMXVECTOR4X* p) { if (p) *this = *p; }
-  ZMXVECTOR4X(INT X, INT Y, INT Z, INT W) { x = X; y = Y; z = Z; w = W; }
+  ZMXVECTOR4X(const INT* p) {
+    if (p) {
+      x = p[0];
+      y = p[1];
+      z = p[2];
+      w = p[3];
+    }
+  }
+  ZMXVECTOR4X(const ZMXVECTOR4X* p) {
+    if (p) *this = *p;
+  }
+  ZMXVECTOR4X(INT X, INT Y, INT Z, INT W) {
+    x = X;
+    y = Y;
+    z = Z;
+    w = W;
+  }
   ZMXVECTOR4X(FLOAT X, FLOAT Y, FLOAT Z, FLOAT W) {
-    x = ZMXFloatToFixed(X); y = ZMXFloatToFixed(Y); z = ZMXFloatToFixed(Z); w = ZMXFloatToFixed(W);
+    x = ZMXFloatToFixed(X);
+    y = ZMXFloatToFixed(Y);
+    z = ZMXFloatToFixed(Z);
+    w = ZMXFloatToFixed(W);
   }
   ZMXVECTOR4X(const ZMR_FIXED4& v) : ZMR_FIXED4(v) {}
 
@@ -246,25 +444,38 @@ public:
   INT& operator[](int i) { return (&x)[i]; }
 
   ZMXVECTOR4X& operator+=(const ZMXVECTOR4X& v) {
-    x = ZMXDetail::Add(x, v.x); y = ZMXDetail::Add(y, v.y); z = ZMXDetail::Add(z, v.z); w = ZMXDetail::Add(w, v.w);
+    x = ZMXDetail::Add(x, v.x);
+    y = ZMXDetail::Add(y, v.y);
+    z = ZMXDetail::Add(z, v.z);
+    w = ZMXDetail::Add(w, v.w);
     return *this;
   }
   ZMXVECTOR4X& operator-=(const ZMXVECTOR4X& v) {
-    x = ZMXDetail::Sub(x, v.x); y = ZMXDetail::Sub(y, v.y); z = ZMXDetail::Sub(z, v.z); w = ZMXDetail::Sub(w, v.w);
+    x = ZMXDetail::Sub(x, v.x);
+    y = ZMXDetail::Sub(y, v.y);
+    z = ZMXDetail::Sub(z, v.z);
+    w = ZMXDetail::Sub(w, v.w);
     return *this;
   }
   ZMXVECTOR4X& operator*=(INT s) {
-    x = ZMXDetail::Mul(x, s); y = ZMXDetail::Mul(y, s); z = ZMXDetail::Mul(z, s); w = ZMXDetail::Mul(w, s);
+    x = ZMXDetail::Mul(x, s);
+    y = ZMXDetail::Mul(y, s);
+    z = ZMXDetail::Mul(z, s);
+    w = ZMXDetail::Mul(w, s);
     return *this;
   }
   ZMXVECTOR4X& operator/=(INT s) {
-    x = ZMXDetail::Div(x, s); y = ZMXDetail::Div(y, s); z = ZMXDetail::Div(z, s); w = ZMXDetail::Div(w, s);
+    x = ZMXDetail::Div(x, s);
+    y = ZMXDetail::Div(y, s);
+    z = ZMXDetail::Div(z, s);
+    w = ZMXDetail::Div(w, s);
     return *this;
   }
 
   ZMXVECTOR4X operator+() const { return *this; }
   ZMXVECTOR4X operator-() const {
-    return ZMXVECTOR4X(ZMXDetail::Sub(0, x), ZMXDetail::Sub(0, y), ZMXDetail::Sub(0, z), ZMXDetail::Sub(0, w));
+    return ZMXVECTOR4X(ZMXDetail::Sub(0, x), ZMXDetail::Sub(0, y), ZMXDetail::Sub(0, z),
+                       ZMXDetail::Sub(0, w));
   }
   ZMXVECTOR4X operator+(const ZMXVECTOR4X& v) const { return ZMXVECTOR4X(*this) += v; }
   ZMXVECTOR4X operator-(const ZMXVECTOR4X& v) const { return ZMXVECTOR4X(*this) -= v; }
@@ -272,7 +483,9 @@ public:
   ZMXVECTOR4X operator/(INT s) const { return ZMXVECTOR4X(*this) /= s; }
   friend ZMXVECTOR4X operator*(INT s, const ZMXVECTOR4X& v) { return v * s; }
 
-  BOOL operator==(const ZMXVECTOR4X& v) const { return x == v.x && y == v.y && z == v.z && w == v.w; }
+  BOOL operator==(const ZMXVECTOR4X& v) const {
+    return x == v.x && y == v.y && z == v.z && w == v.w;
+  }
   BOOL operator!=(const ZMXVECTOR4X& v) const { return !(*this == v); }
 };
 
@@ -280,22 +493,44 @@ public:
 
 // Division by a scalar multiplies by its single-precision reciprocal.
 class ZMXVECTOR2 : public ZMR_FLOAT2 {
-public:
+ public:
   ZMXVECTOR2() {}
   ZMXVECTOR2(const ZMXVECTOR2&) = default;
   ZMXVECTOR2& operator=(const ZMXVECTOR2&) = default;
-  ZMXVECTOR2(const FLOAT* p) { if (p) { x = p[0]; y = p[1]; } }
-  ZMXVECTOR2(const ZMXVECTOR2* p) { if (p) *this = *p; }
-  ZMXVECTOR2(FLOAT X, FLOAT Y) { x = X; y = Y; }
+  ZMXVECTOR2(const FLOAT* p) {
+    if (p) {
+      x = p[0];
+      y = p[1];
+    }
+  }
+  ZMXVECTOR2(const ZMXVECTOR2* p) {
+    if (p) *this = *p;
+  }
+  ZMXVECTOR2(FLOAT X, FLOAT Y) {
+    x = X;
+    y = Y;
+  }
   ZMXVECTOR2(const ZMR_FLOAT2& v) : ZMR_FLOAT2(v) {}
 
   operator FLOAT*() { return &x; }
   operator const FLOAT*() const { return &x; }
   FLOAT& operator[](int i) { return (&x)[i]; }
 
-  ZMXVECTOR2& operator+=(const ZMXVECTOR2& v) { x += v.x; y += v.y; return *this; }
-  ZMXVECTOR2& operator-=(const ZMXVECTOR2& v) { x -= v.x; y -= v.y; return *this; }
-  ZMXVECTOR2& operator*=(FLOAT s) { x *= s; y *= s; return *this; }
+  ZMXVECTOR2& operator+=(const ZMXVECTOR2& v) {
+    x += v.x;
+    y += v.y;
+    return *this;
+  }
+  ZMXVECTOR2& operator-=(const ZMXVECTOR2& v) {
+    x -= v.x;
+    y -= v.y;
+    return *this;
+  }
+  ZMXVECTOR2& operator*=(FLOAT s) {
+    x *= s;
+    y *= s;
+    return *this;
+  }
   ZMXVECTOR2& operator/=(FLOAT s) { return *this *= 1.0f / s; }
 
   ZMXVECTOR2 operator+() const { return *this; }
@@ -306,32 +541,55 @@ public:
   ZMXVECTOR2 operator/(FLOAT s) const { return *this * (1.0f / s); }
   friend ZMXVECTOR2 operator*(FLOAT s, const ZMXVECTOR2& v) { return v * s; }
 
-  BOOL operator==(const ZMXVECTOR2& v) const { return ZMXDetail::Near(x, v.x) && ZMXDetail::Near(y, v.y); }
+  BOOL operator==(const ZMXVECTOR2& v) const {
+    return ZMXDetail::Near(x, v.x) && ZMXDetail::Near(y, v.y);
+  }
   BOOL operator!=(const ZMXVECTOR2& v) const { return !(*this == v); }
 
   FLOAT operator*(const ZMXVECTOR2& v) const { return x * v.x + y * v.y; }
   FLOAT operator^(const ZMXVECTOR2& v) const { return x * v.y - y * v.x; }
   // (x, y) is taken as the point (x, y, 0, 1), as the 3-vector products take (x, y, z, 1).
-  ZMXVECTOR2 operator*(const FLOAT* m) const { FLOAT o[3]; ZMXDetail::RowTimes(o, x, y, 0, m); return ZMXVECTOR2(o[0], o[1]); }
+  ZMXVECTOR2 operator*(const FLOAT* m) const {
+    FLOAT o[3];
+    ZMXDetail::RowTimes(o, x, y, 0, m);
+    return ZMXVECTOR2(o[0], o[1]);
+  }
   friend ZMXVECTOR2 operator*(const FLOAT* m, const ZMXVECTOR2& v) {
-    FLOAT o[3]; ZMXDetail::ColTimes(o, m, v.x, v.y, 0); return ZMXVECTOR2(o[0], o[1]);
+    FLOAT o[3];
+    ZMXDetail::ColTimes(o, m, v.x, v.y, 0);
+    return ZMXVECTOR2(o[0], o[1]);
   }
   FLOAT Length() const { return std::sqrt(LengthSq()); }
   FLOAT LengthSq() const { return x * x + y * y; }
-  ZMXVECTOR2 Normalize() { FLOAT l = Length(); if (l != 0) *this *= 1.0f / l; return *this; }
-  ZMXVECTOR2 Normalize(const ZMXVECTOR2* p) { *this = ZMXVECTOR2(p); return Normalize(); }
+  ZMXVECTOR2 Normalize() {
+    FLOAT l = Length();
+    if (l != 0) *this *= 1.0f / l;
+    return *this;
+  }
+  ZMXVECTOR2 Normalize(const ZMXVECTOR2* p) {
+    *this = ZMXVECTOR2(p);
+    return Normalize();
+  }
 };
 
 inline FLOAT ZMXVec2Dot(const ZMXVECTOR2* a, const ZMXVECTOR2* b) { return *a * *b; }
 inline FLOAT ZMXVec2Cross(const ZMXVECTOR2* a, const ZMXVECTOR2* b) { return *a ^ *b; }
 
 class ZMXVECTOR3 : public ZMR_FLOAT3 {
-public:
+ public:
   ZMXVECTOR3() {}
   ZMXVECTOR3(const ZMXVECTOR3&) = default;
   ZMXVECTOR3& operator=(const ZMXVECTOR3&) = default;
-  ZMXVECTOR3(const FLOAT* p) { if (p) { x = p[0]; y = p[1]; z = p[2]; } }
-  ZMXVECTOR3(const ZMXVECTOR3* p) { if (p) *this = *p; }
+  ZMXVECTOR3(const FLOAT* p) {
+    if (p) {
+      x = p[0];
+      y = p[1];
+      z = p[2];
+    }
+  }
+  ZMXVECTOR3(const ZMXVECTOR3* p) {
+    if (p) *this = *p;
+  }
   ZMXVECTOR3(FLOAT X, FLOAT Y, FLOAT Z) : ZMR_FLOAT3(X, Y, Z) {}
   ZMXVECTOR3(const ZMR_FLOAT3& v) : ZMR_FLOAT3(v) {}
 
@@ -339,9 +597,24 @@ public:
   operator const FLOAT*() const { return &x; }
   FLOAT& operator[](int i) { return m[i]; }
 
-  ZMXVECTOR3& operator+=(const ZMXVECTOR3& v) { x += v.x; y += v.y; z += v.z; return *this; }
-  ZMXVECTOR3& operator-=(const ZMXVECTOR3& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
-  ZMXVECTOR3& operator*=(FLOAT s) { x *= s; y *= s; z *= s; return *this; }
+  ZMXVECTOR3& operator+=(const ZMXVECTOR3& v) {
+    x += v.x;
+    y += v.y;
+    z += v.z;
+    return *this;
+  }
+  ZMXVECTOR3& operator-=(const ZMXVECTOR3& v) {
+    x -= v.x;
+    y -= v.y;
+    z -= v.z;
+    return *this;
+  }
+  ZMXVECTOR3& operator*=(FLOAT s) {
+    x *= s;
+    y *= s;
+    z *= s;
+    return *this;
+  }
   ZMXVECTOR3& operator/=(FLOAT s) { return *this *= 1.0f / s; }
 
   ZMXVECTOR3 operator+() const { return *this; }
@@ -361,15 +634,31 @@ public:
   ZMXVECTOR3 operator^(const ZMXVECTOR3& v) const {
     return ZMXVECTOR3(y * v.z - z * v.y, z * v.x - x * v.z, x * v.y - y * v.x);
   }
-  ZMXVECTOR3 operator*(const FLOAT* t) const { ZMXVECTOR3 o; ZMXDetail::RowTimes(o.m, x, y, z, t); return o; }
+  ZMXVECTOR3 operator*(const FLOAT* t) const {
+    ZMXVECTOR3 o;
+    ZMXDetail::RowTimes(o.m, x, y, z, t);
+    return o;
+  }
   friend ZMXVECTOR3 operator*(const FLOAT* t, const ZMXVECTOR3& v) {
-    ZMXVECTOR3 o; ZMXDetail::ColTimes(o.m, t, v.x, v.y, v.z); return o;
+    ZMXVECTOR3 o;
+    ZMXDetail::ColTimes(o.m, t, v.x, v.y, v.z);
+    return o;
   }
   FLOAT Length() const { return std::sqrt(LengthSq()); }
   FLOAT LengthSq() const { return x * x + y * y + z * z; }
-  ZMXVECTOR3 Normalize() { FLOAT l = Length(); if (l != 0) *this *= 1.0f / l; return *this; }
-  ZMXVECTOR3 Normalize(const ZMXVECTOR3* p) { *this = ZMXVECTOR3(p); return Normalize(); }
-  ZMXVECTOR3 Cross(const ZMXVECTOR3* a, const ZMXVECTOR3* b) { *this = *a ^ *b; return *this; }
+  ZMXVECTOR3 Normalize() {
+    FLOAT l = Length();
+    if (l != 0) *this *= 1.0f / l;
+    return *this;
+  }
+  ZMXVECTOR3 Normalize(const ZMXVECTOR3* p) {
+    *this = ZMXVECTOR3(p);
+    return Normalize();
+  }
+  ZMXVECTOR3 Cross(const ZMXVECTOR3* a, const ZMXVECTOR3* b) {
+    *this = *a ^ *b;
+    return *this;
+  }
 };
 
 inline FLOAT ZMXVec3Dot(const ZMXVECTOR3* a, const ZMXVECTOR3* b) { return *a * *b; }
@@ -377,51 +666,97 @@ inline ZMXVECTOR3 ZMXVec3Cross(const ZMXVECTOR3* a, const ZMXVECTOR3* b) { retur
 inline FLOAT ZMXVec3Length(const ZMXVECTOR3* v) { return v->Length(); }
 
 class ZMXVECTOR4 : public ZMR_FLOAT4 {
-public:
+ public:
   ZMXVECTOR4() {}
   ZMXVECTOR4(const ZMXVECTOR4&) = default;
   ZMXVECTOR4& operator=(const ZMXVECTOR4&) = default;
-  ZMXVECTOR4(const FLOAT* p) { if (p) { x = p[0]; y = p[1]; z = p[2]; w = p[3]; } }
-  ZMXVECTOR4(const ZMXVECTOR4* p) { if (p) *this = *p; }
-  ZMXVECTOR4(FLOAT X, FLOAT Y, FLOAT Z, FLOAT W) { x = X; y = Y; z = Z; w = W; }
+  ZMXVECTOR4(const FLOAT* p) {
+    if (p) {
+      x = p[0];
+      y = p[1];
+      z = p[2];
+      w = p[3];
+    }
+  }
+  ZMXVECTOR4(const ZMXVECTOR4* p) {
+    if (p) *this = *p;
+  }
+  ZMXVECTOR4(FLOAT X, FLOAT Y, FLOAT Z, FLOAT W) {
+    x = X;
+    y = Y;
+    z = Z;
+    w = W;
+  }
   ZMXVECTOR4(const ZMR_FLOAT4& v) : ZMR_FLOAT4(v) {}
 
   operator FLOAT*() { return &x; }
   operator const FLOAT*() const { return &x; }
   FLOAT& operator[](int i) { return (&x)[i]; }
 
-  ZMXVECTOR4& operator+=(const ZMXVECTOR4& v) { x += v.x; y += v.y; z += v.z; w += v.w; return *this; }
-  ZMXVECTOR4& operator-=(const ZMXVECTOR4& v) { x -= v.x; y -= v.y; z -= v.z; w -= v.w; return *this; }
-  ZMXVECTOR4& operator*=(FLOAT s) { x *= s; y *= s; z *= s; w *= s; return *this; }
+  ZMXVECTOR4& operator+=(const ZMXVECTOR4& v) {
+    x += v.x;
+    y += v.y;
+    z += v.z;
+    w += v.w;
+    return *this;
+  }
+  ZMXVECTOR4& operator-=(const ZMXVECTOR4& v) {
+    x -= v.x;
+    y -= v.y;
+    z -= v.z;
+    w -= v.w;
+    return *this;
+  }
+  ZMXVECTOR4& operator*=(FLOAT s) {
+    x *= s;
+    y *= s;
+    z *= s;
+    w *= s;
+    return *this;
+  }
   ZMXVECTOR4& operator/=(FLOAT s) { return *this *= 1.0f / s; }
 
   ZMXVECTOR4 operator+() const { return *this; }
   ZMXVECTOR4 operator-() const { return ZMXVECTOR4(-x, -y, -z, -w); }
-  ZMXVECTOR4 operator+(const ZMXVECTOR4& v) const { return ZMXVECTOR4(x + v.x, y + v.y, z + v.z, w + v.w); }
-  ZMXVECTOR4 operator-(const ZMXVECTOR4& v) const { return ZMXVECTOR4(x - v.x, y - v.y, z - v.z, w - v.w); }
+  ZMXVECTOR4 operator+(const ZMXVECTOR4& v) const {
+    return ZMXVECTOR4(x + v.x, y + v.y, z + v.z, w + v.w);
+  }
+  ZMXVECTOR4 operator-(const ZMXVECTOR4& v) const {
+    return ZMXVECTOR4(x - v.x, y - v.y, z - v.z, w - v.w);
+  }
   ZMXVECTOR4 operator*(FLOAT s) const { return ZMXVECTOR4(x * s, y * s, z * s, w * s); }
   ZMXVECTOR4 operator/(FLOAT s) const { return *this * (1.0f / s); }
   friend ZMXVECTOR4 operator*(FLOAT s, const ZMXVECTOR4& v) { return v * s; }
 
   BOOL operator==(const ZMXVECTOR4& v) const {
-    return ZMXDetail::Near(x, v.x) && ZMXDetail::Near(y, v.y) && ZMXDetail::Near(z, v.z) && ZMXDetail::Near(w, v.w);
+    return ZMXDetail::Near(x, v.x) && ZMXDetail::Near(y, v.y) && ZMXDetail::Near(z, v.z) &&
+           ZMXDetail::Near(w, v.w);
   }
   BOOL operator!=(const ZMXVECTOR4& v) const { return !(*this == v); }
 
   FLOAT operator*(const ZMXVECTOR4& v) const { return x * v.x + y * v.y + z * v.z + w * v.w; }
   ZMXVECTOR4 operator*(const FLOAT* m) const {
-    return ZMXVECTOR4(x * m[0] + y * m[4] + z * m[8] + w * m[12], x * m[1] + y * m[5] + z * m[9] + w * m[13],
-                      x * m[2] + y * m[6] + z * m[10] + w * m[14], x * m[3] + y * m[7] + z * m[11] + w * m[15]);
+    return ZMXVECTOR4(
+        x * m[0] + y * m[4] + z * m[8] + w * m[12], x * m[1] + y * m[5] + z * m[9] + w * m[13],
+        x * m[2] + y * m[6] + z * m[10] + w * m[14], x * m[3] + y * m[7] + z * m[11] + w * m[15]);
   }
   friend ZMXVECTOR4 operator*(const FLOAT* m, const ZMXVECTOR4& v) {
-    return ZMXVECTOR4(m[0] * v.x + m[1] * v.y + m[2] * v.z + m[3] * v.w, m[4] * v.x + m[5] * v.y + m[6] * v.z + m[7] * v.w,
+    return ZMXVECTOR4(m[0] * v.x + m[1] * v.y + m[2] * v.z + m[3] * v.w,
+                      m[4] * v.x + m[5] * v.y + m[6] * v.z + m[7] * v.w,
                       m[8] * v.x + m[9] * v.y + m[10] * v.z + m[11] * v.w,
                       m[12] * v.x + m[13] * v.y + m[14] * v.z + m[15] * v.w);
   }
   FLOAT Length() const { return std::sqrt(LengthSq()); }
   FLOAT LengthSq() const { return *this * *this; }
-  ZMXVECTOR4 Normalize() { FLOAT l = Length(); if (l != 0) *this *= 1.0f / l; return *this; }
-  ZMXVECTOR4 Normalize(const ZMXVECTOR4* p) { *this = ZMXVECTOR4(p); return Normalize(); }
+  ZMXVECTOR4 Normalize() {
+    FLOAT l = Length();
+    if (l != 0) *this *= 1.0f / l;
+    return *this;
+  }
+  ZMXVECTOR4 Normalize(const ZMXVECTOR4* p) {
+    *this = ZMXVECTOR4(p);
+    return Normalize();
+  }
 };
 
 inline FLOAT ZMXVec4Dot(const ZMXVECTOR4* a, const ZMXVECTOR4* b) { return *a * *b; }
@@ -430,23 +765,42 @@ inline FLOAT ZMXVec4Dot(const ZMXVECTOR4* a, const ZMXVECTOR4* b) { return *a * 
 
 // Channels nominally 0 to 1; only the conversion to the packed 0xAARRGGBB form clamps.
 class ZMXCOLOR : public ZMR_COLORF {
-public:
+ public:
   ZMXCOLOR() { r = g = b = a = 1.0f; }
   ZMXCOLOR(const ZMXCOLOR&) = default;
   ZMXCOLOR& operator=(const ZMXCOLOR&) = default;
-  ZMXCOLOR(const FLOAT* p) { if (p) { r = p[0]; g = p[1]; b = p[2]; a = p[3]; } }
-  ZMXCOLOR(const ZMXCOLOR* p) { if (p) *this = *p; }
+  ZMXCOLOR(const FLOAT* p) {
+    if (p) {
+      r = p[0];
+      g = p[1];
+      b = p[2];
+      a = p[3];
+    }
+  }
+  ZMXCOLOR(const ZMXCOLOR* p) {
+    if (p) *this = *p;
+  }
   // Each field times the single-precision 1/255 (0x3B808081).
   ZMXCOLOR(DWORD c) {
     const FLOAT k = 1.0f / 255.0f;
-    r = FLOAT((c >> 16) & 0xFF) * k; g = FLOAT((c >> 8) & 0xFF) * k;
-    b = FLOAT(c & 0xFF) * k;         a = FLOAT(c >> 24) * k;
+    r = FLOAT((c >> 16) & 0xFF) * k;
+    g = FLOAT((c >> 8) & 0xFF) * k;
+    b = FLOAT(c & 0xFF) * k;
+    a = FLOAT(c >> 24) * k;
   }
   // True divisions: for some bytes one unit in the last place away from the packed form.
   ZMXCOLOR(const BYTE* p) {
-    r = FLOAT(p[0] / 255.0); g = FLOAT(p[1] / 255.0); b = FLOAT(p[2] / 255.0); a = FLOAT(p[3] / 255.0);
+    r = FLOAT(p[0] / 255.0);
+    g = FLOAT(p[1] / 255.0);
+    b = FLOAT(p[2] / 255.0);
+    a = FLOAT(p[3] / 255.0);
   }
-  ZMXCOLOR(FLOAT R, FLOAT G, FLOAT B, FLOAT A) { r = R; g = G; b = B; a = A; }
+  ZMXCOLOR(FLOAT R, FLOAT G, FLOAT B, FLOAT A) {
+    r = R;
+    g = G;
+    b = B;
+    a = A;
+  }
   ZMXCOLOR(const ZMR_COLORF& v) : ZMR_COLORF(v) {}
 
   operator DWORD() const { return ToByte(a) << 24 | ToByte(r) << 16 | ToByte(g) << 8 | ToByte(b); }
@@ -455,27 +809,52 @@ public:
   operator const FLOAT*() const { return &r; }
   FLOAT& operator[](int i) { return (&r)[i]; }
 
-  ZMXCOLOR& operator+=(const ZMXCOLOR& v) { r += v.r; g += v.g; b += v.b; a += v.a; return *this; }
-  ZMXCOLOR& operator-=(const ZMXCOLOR& v) { r -= v.r; g -= v.g; b -= v.b; a -= v.a; return *this; }
-  ZMXCOLOR& operator*=(FLOAT s) { r *= s; g *= s; b *= s; a *= s; return *this; }
+  ZMXCOLOR& operator+=(const ZMXCOLOR& v) {
+    r += v.r;
+    g += v.g;
+    b += v.b;
+    a += v.a;
+    return *this;
+  }
+  ZMXCOLOR& operator-=(const ZMXCOLOR& v) {
+    r -= v.r;
+    g -= v.g;
+    b -= v.b;
+    a -= v.a;
+    return *this;
+  }
+  ZMXCOLOR& operator*=(FLOAT s) {
+    r *= s;
+    g *= s;
+    b *= s;
+    a *= s;
+    return *this;
+  }
   ZMXCOLOR& operator/=(FLOAT s) { return *this *= 1.0f / s; }
 
   ZMXCOLOR operator+() const { return *this; }
   ZMXCOLOR operator-() const { return ZMXCOLOR(-r, -g, -b, -a); }
-  ZMXCOLOR operator+(const ZMXCOLOR& v) const { return ZMXCOLOR(r + v.r, g + v.g, b + v.b, a + v.a); }
-  ZMXCOLOR operator-(const ZMXCOLOR& v) const { return ZMXCOLOR(r - v.r, g - v.g, b - v.b, a - v.a); }
+  ZMXCOLOR operator+(const ZMXCOLOR& v) const {
+    return ZMXCOLOR(r + v.r, g + v.g, b + v.b, a + v.a);
+  }
+  ZMXCOLOR operator-(const ZMXCOLOR& v) const {
+    return ZMXCOLOR(r - v.r, g - v.g, b - v.b, a - v.a);
+  }
   ZMXCOLOR operator*(FLOAT s) const { return ZMXCOLOR(r * s, g * s, b * s, a * s); }
   ZMXCOLOR operator/(FLOAT s) const { return *this * (1.0f / s); }
   friend ZMXCOLOR operator*(FLOAT s, const ZMXCOLOR& v) { return v * s; }
 
   BOOL operator==(const ZMXCOLOR& v) const {
-    return ZMXDetail::Near(r, v.r) && ZMXDetail::Near(g, v.g) && ZMXDetail::Near(b, v.b) && ZMXDetail::Near(a, v.a);
+    return ZMXDetail::Near(r, v.r) && ZMXDetail::Near(g, v.g) && ZMXDetail::Near(b, v.b) &&
+           ZMXDetail::Near(a, v.a);
   }
   BOOL operator!=(const ZMXCOLOR& v) const { return !(*this == v); }
 
-private:
+ private:
   // NaN fails both tests and becomes 0.
-  static DWORD ToByte(FLOAT v) { return v >= 1.0f ? 255u : v > 0 ? (DWORD)(v * 255.0f + 0.5f) : 0u; }
+  static DWORD ToByte(FLOAT v) {
+    return v >= 1.0f ? 255u : v > 0 ? (DWORD)(v * 255.0f + 0.5f) : 0u;
+  }
 };
 
 // ---------------------------------------------------------------- matrix
@@ -483,16 +862,36 @@ private:
 // Row-major, multiplied by row vectors (p' = p.M), translation in the fourth row: the memory
 // image that OpenGL ES loads for the same transform.
 class ZMXMATRIX : public ZMR_MATRIX {
-public:
+ public:
   ZMXMATRIX() {}
   ZMXMATRIX(const ZMXMATRIX&) = default;
   ZMXMATRIX& operator=(const ZMXMATRIX&) = default;
-  ZMXMATRIX(const FLOAT* p) { if (p) for (int i = 0; i < 16; ++i) (&_11)[i] = p[i]; }
-  ZMXMATRIX(const ZMXMATRIX* p) { if (p) *this = *p; }
+  ZMXMATRIX(const FLOAT* p) {
+    if (p)
+      for (int i = 0; i < 16; ++i) (&_11)[i] = p[i];
+  }
+  ZMXMATRIX(const ZMXMATRIX* p) {
+    if (p) *this = *p;
+  }
   ZMXMATRIX(FLOAT m11, FLOAT m12, FLOAT m13, FLOAT m14, FLOAT m21, FLOAT m22, FLOAT m23, FLOAT m24,
-            FLOAT m31, FLOAT m32, FLOAT m33, FLOAT m34, FLOAT m41, FLOAT m42, FLOAT m43, FLOAT m44) {
-    _11 = m11; _12 = m12; _13 = m13; _14 = m14; _21 = m21; _22 = m22; _23 = m23; _24 = m24;
-    _31 = m31; _32 = m32; _33 = m33; _34 = m34; _41 = m41; _42 = m42; _43 = m43; _44 = m44;
+            FLOAT m31, FLOAT m32, FLOAT m33, FLOAT m34, FLOAT m41, FLOAT m42, FLOAT m43,
+            FLOAT m44) {
+    _11 = m11;
+    _12 = m12;
+    _13 = m13;
+    _14 = m14;
+    _21 = m21;
+    _22 = m22;
+    _23 = m23;
+    _24 = m24;
+    _31 = m31;
+    _32 = m32;
+    _33 = m33;
+    _34 = m34;
+    _41 = m41;
+    _42 = m42;
+    _43 = m43;
+    _44 = m44;
   }
   ZMXMATRIX(const ZMR_MATRIX& v) : ZMR_MATRIX(v) {}
 
@@ -502,9 +901,23 @@ public:
   operator const FLOAT*() const { return &_11; }
 
   ZMXMATRIX& operator*=(const ZMXMATRIX& b) { return *this = *this * b; }
-  ZMXMATRIX& operator+=(const ZMXMATRIX& b) { FLOAT* p = *this; const FLOAT* q = b; for (int i = 0; i < 16; ++i) p[i] += q[i]; return *this; }
-  ZMXMATRIX& operator-=(const ZMXMATRIX& b) { FLOAT* p = *this; const FLOAT* q = b; for (int i = 0; i < 16; ++i) p[i] -= q[i]; return *this; }
-  ZMXMATRIX& operator*=(FLOAT s) { FLOAT* p = *this; for (int i = 0; i < 16; ++i) p[i] *= s; return *this; }
+  ZMXMATRIX& operator+=(const ZMXMATRIX& b) {
+    FLOAT* p = *this;
+    const FLOAT* q = b;
+    for (int i = 0; i < 16; ++i) p[i] += q[i];
+    return *this;
+  }
+  ZMXMATRIX& operator-=(const ZMXMATRIX& b) {
+    FLOAT* p = *this;
+    const FLOAT* q = b;
+    for (int i = 0; i < 16; ++i) p[i] -= q[i];
+    return *this;
+  }
+  ZMXMATRIX& operator*=(FLOAT s) {
+    FLOAT* p = *this;
+    for (int i = 0; i < 16; ++i) p[i] *= s;
+    return *this;
+  }
   ZMXMATRIX& operator/=(FLOAT s) { return *this *= 1.0f / s; }
 
   ZMXMATRIX operator+() const { return *this; }
@@ -517,21 +930,35 @@ public:
   friend ZMXMATRIX operator*(FLOAT s, const ZMXMATRIX& m) { return m * s; }
 
   BOOL operator==(const ZMXMATRIX& b) const {
-    const FLOAT* p = *this; const FLOAT* q = b;
-    for (int i = 0; i < 16; ++i) if (!ZMXDetail::Near(p[i], q[i])) return 0;
+    const FLOAT* p = *this;
+    const FLOAT* q = b;
+    for (int i = 0; i < 16; ++i)
+      if (!ZMXDetail::Near(p[i], q[i])) return 0;
     return 1;
   }
   BOOL operator!=(const ZMXMATRIX& b) const { return !(*this == b); }
 
-  ZMXMATRIX* Identity() { *this = ZMXMATRIX(); return this; }
+  ZMXMATRIX* Identity() {
+    *this = ZMXMATRIX();
+    return this;
+  }
   ZMXMATRIX* Transpose();
-  ZMXMATRIX* Transpose(const ZMXMATRIX* p) { *this = *p; return Transpose(); }
+  ZMXMATRIX* Transpose(const ZMXMATRIX* p) {
+    *this = *p;
+    return Transpose();
+  }
   ZMXMATRIX* Inverse(BOOL bAffine) { return Inverse(this, bAffine); }
   // p may be this matrix on both paths: the source is read whole before the result is written.
   ZMXMATRIX* Inverse(const ZMXMATRIX* p, BOOL bAffine);
   FLOAT Determinant() const;
 
-  ZMXMATRIX* Scaling(FLOAT x, FLOAT y, FLOAT z) { Identity(); _11 = x; _22 = y; _33 = z; return this; }
+  ZMXMATRIX* Scaling(FLOAT x, FLOAT y, FLOAT z) {
+    Identity();
+    _11 = x;
+    _22 = y;
+    _33 = z;
+    return this;
+  }
   ZMXMATRIX* LookAtLH(const ZMXVECTOR3* eye, const ZMXVECTOR3* at, const ZMXVECTOR3* up);
   // View x right, y forward (toward the target), z up.
   ZMXMATRIX* LookAtZUp(const ZMXVECTOR3* eye, const ZMXVECTOR3* at, const ZMXVECTOR3* up);
@@ -545,7 +972,9 @@ public:
   ZMXMATRIX* RotationAxis(const ZMXVECTOR3* axis, FLOAT angle);
   ZMXMATRIX* Translation(const ZMXVECTOR3* v, BOOL bIdentity) {
     if (bIdentity) Identity();
-    _41 = v->x; _42 = v->y; _43 = v->z;
+    _41 = v->x;
+    _42 = v->y;
+    _43 = v->z;
     return this;
   }
   // out = in.M divided by w, with true divisions; out may be in.
@@ -555,7 +984,9 @@ public:
     FLOAT ty = x * _12 + y * _22 + z * _32 + _42;
     FLOAT tz = x * _13 + y * _23 + z * _33 + _43;
     FLOAT tw = x * _14 + y * _24 + z * _34 + _44;
-    out->x = tx / tw; out->y = ty / tw; out->z = tz / tw;
+    out->x = tx / tw;
+    out->y = ty / tw;
+    out->z = tz / tw;
   }
 };
 
@@ -571,8 +1002,24 @@ inline ZMXMATRIX ZMXMATRIX::operator*(const ZMXMATRIX& b) const {
 
 inline ZMXMATRIX* ZMXMATRIX::Transpose() {
   FLOAT t;
-  t = _12; _12 = _21; _21 = t;  t = _13; _13 = _31; _31 = t;  t = _14; _14 = _41; _41 = t;
-  t = _23; _23 = _32; _32 = t;  t = _24; _24 = _42; _42 = t;  t = _34; _34 = _43; _43 = t;
+  t = _12;
+  _12 = _21;
+  _21 = t;
+  t = _13;
+  _13 = _31;
+  _31 = t;
+  t = _14;
+  _14 = _41;
+  _41 = t;
+  t = _23;
+  _23 = _32;
+  _32 = t;
+  t = _24;
+  _24 = _42;
+  _42 = t;
+  t = _34;
+  _34 = _43;
+  _43 = t;
   return this;
 }
 
@@ -594,9 +1041,12 @@ inline ZMXMATRIX* ZMXMATRIX::Inverse(const ZMXMATRIX* p, BOOL bAffine) {
     const FLOAT s31 = p->_31, s32 = p->_32, s33 = p->_33, s41 = p->_41, s42 = p->_42, s43 = p->_43;
     FLOAT c11 = s22 * s33 - s23 * s32, c12 = s23 * s31 - s21 * s33, c13 = s21 * s32 - s22 * s31;
     FLOAT inv = 1.0f / (s11 * c11 + s12 * c12 + s13 * c13);
-    FLOAT r11 = c11 * inv, r12 = -(s12 * s33 - s13 * s32) * inv, r13 = (s12 * s23 - s13 * s22) * inv;
-    FLOAT r21 = c12 * inv, r22 = (s11 * s33 - s13 * s31) * inv, r23 = -(s11 * s23 - s13 * s21) * inv;
-    FLOAT r31 = c13 * inv, r32 = -(s11 * s32 - s12 * s31) * inv, r33 = (s11 * s22 - s12 * s21) * inv;
+    FLOAT r11 = c11 * inv, r12 = -(s12 * s33 - s13 * s32) * inv,
+          r13 = (s12 * s23 - s13 * s22) * inv;
+    FLOAT r21 = c12 * inv, r22 = (s11 * s33 - s13 * s31) * inv,
+          r23 = -(s11 * s23 - s13 * s21) * inv;
+    FLOAT r31 = c13 * inv, r32 = -(s11 * s32 - s12 * s31) * inv,
+          r33 = (s11 * s22 - s12 * s21) * inv;
     *this = ZMXMATRIX(r11, r12, r13, 0, r21, r22, r23, 0, r31, r32, r33, 0,
                       -(s41 * r11 + s42 * r21 + s43 * r31), -(s41 * r12 + s42 * r22 + s43 * r32),
                       -(s41 * r13 + s42 * r23 + s43 * r33), 1);
@@ -605,11 +1055,25 @@ inline ZMXMATRIX* ZMXMATRIX::Inverse(const ZMXMATRIX* p, BOOL bAffine) {
   // Cofactors by pair products of the transposed source, no pivoting.
   FLOAT t[16], c[16], q[12];
   const FLOAT* s = *p;
-  for (int i = 0; i < 4; ++i) { t[i] = s[4 * i]; t[i + 4] = s[4 * i + 1]; t[i + 8] = s[4 * i + 2]; t[i + 12] = s[4 * i + 3]; }
+  for (int i = 0; i < 4; ++i) {
+    t[i] = s[4 * i];
+    t[i + 4] = s[4 * i + 1];
+    t[i + 8] = s[4 * i + 2];
+    t[i + 12] = s[4 * i + 3];
+  }
 
-  q[0] = t[10] * t[15]; q[1] = t[11] * t[14]; q[2] = t[9] * t[15];  q[3] = t[11] * t[13];
-  q[4] = t[9] * t[14];  q[5] = t[10] * t[13]; q[6] = t[8] * t[15];  q[7] = t[11] * t[12];
-  q[8] = t[8] * t[14];  q[9] = t[10] * t[12]; q[10] = t[8] * t[13]; q[11] = t[9] * t[12];
+  q[0] = t[10] * t[15];
+  q[1] = t[11] * t[14];
+  q[2] = t[9] * t[15];
+  q[3] = t[11] * t[13];
+  q[4] = t[9] * t[14];
+  q[5] = t[10] * t[13];
+  q[6] = t[8] * t[15];
+  q[7] = t[11] * t[12];
+  q[8] = t[8] * t[14];
+  q[9] = t[10] * t[12];
+  q[10] = t[8] * t[13];
+  q[11] = t[9] * t[12];
   c[0] = (q[0] * t[5] + q[3] * t[6] + q[4] * t[7]) - (q[1] * t[5] + q[2] * t[6] + q[5] * t[7]);
   c[1] = (q[1] * t[4] + q[6] * t[6] + q[9] * t[7]) - (q[0] * t[4] + q[7] * t[6] + q[8] * t[7]);
   c[2] = (q[2] * t[4] + q[7] * t[5] + q[10] * t[7]) - (q[3] * t[4] + q[6] * t[5] + q[11] * t[7]);
@@ -619,13 +1083,26 @@ inline ZMXMATRIX* ZMXMATRIX::Inverse(const ZMXMATRIX* p, BOOL bAffine) {
   c[6] = (q[3] * t[0] + q[6] * t[1] + q[11] * t[3]) - (q[2] * t[0] + q[7] * t[1] + q[10] * t[3]);
   c[7] = (q[4] * t[0] + q[9] * t[1] + q[10] * t[2]) - (q[5] * t[0] + q[8] * t[1] + q[11] * t[2]);
 
-  q[0] = t[2] * t[7];  q[1] = t[3] * t[6];  q[2] = t[1] * t[7];  q[3] = t[3] * t[5];
-  q[4] = t[1] * t[6];  q[5] = t[2] * t[5];  q[6] = t[0] * t[7];  q[7] = t[3] * t[4];
-  q[8] = t[0] * t[6];  q[9] = t[2] * t[4];  q[10] = t[0] * t[5]; q[11] = t[1] * t[4];
-  c[8] = (q[0] * t[13] + q[3] * t[14] + q[4] * t[15]) - (q[1] * t[13] + q[2] * t[14] + q[5] * t[15]);
-  c[9] = (q[1] * t[12] + q[6] * t[14] + q[9] * t[15]) - (q[0] * t[12] + q[7] * t[14] + q[8] * t[15]);
-  c[10] = (q[2] * t[12] + q[7] * t[13] + q[10] * t[15]) - (q[3] * t[12] + q[6] * t[13] + q[11] * t[15]);
-  c[11] = (q[5] * t[12] + q[8] * t[13] + q[11] * t[14]) - (q[4] * t[12] + q[9] * t[13] + q[10] * t[14]);
+  q[0] = t[2] * t[7];
+  q[1] = t[3] * t[6];
+  q[2] = t[1] * t[7];
+  q[3] = t[3] * t[5];
+  q[4] = t[1] * t[6];
+  q[5] = t[2] * t[5];
+  q[6] = t[0] * t[7];
+  q[7] = t[3] * t[4];
+  q[8] = t[0] * t[6];
+  q[9] = t[2] * t[4];
+  q[10] = t[0] * t[5];
+  q[11] = t[1] * t[4];
+  c[8] =
+      (q[0] * t[13] + q[3] * t[14] + q[4] * t[15]) - (q[1] * t[13] + q[2] * t[14] + q[5] * t[15]);
+  c[9] =
+      (q[1] * t[12] + q[6] * t[14] + q[9] * t[15]) - (q[0] * t[12] + q[7] * t[14] + q[8] * t[15]);
+  c[10] =
+      (q[2] * t[12] + q[7] * t[13] + q[10] * t[15]) - (q[3] * t[12] + q[6] * t[13] + q[11] * t[15]);
+  c[11] =
+      (q[5] * t[12] + q[8] * t[13] + q[11] * t[14]) - (q[4] * t[12] + q[9] * t[13] + q[10] * t[14]);
   c[12] = (q[2] * t[10] + q[5] * t[11] + q[1] * t[9]) - (q[4] * t[11] + q[0] * t[9] + q[3] * t[10]);
   c[13] = (q[8] * t[11] + q[0] * t[8] + q[7] * t[10]) - (q[6] * t[10] + q[9] * t[11] + q[1] * t[8]);
   c[14] = (q[6] * t[9] + q[11] * t[11] + q[3] * t[8]) - (q[10] * t[11] + q[2] * t[8] + q[7] * t[9]);
@@ -642,40 +1119,78 @@ inline ZMXMATRIX* ZMXMATRIX::Inverse(const ZMXMATRIX* p, BOOL bAffine) {
 
 // (x, y, z) the vector part, w the scalar part; nothing keeps it at unit length.
 class ZMXQUATERNION : public ZMR_FLOAT4 {
-public:
+ public:
   ZMXQUATERNION() { w = 1.0f; }
   ZMXQUATERNION(const ZMXQUATERNION&) = default;
   ZMXQUATERNION& operator=(const ZMXQUATERNION&) = default;
-  ZMXQUATERNION(const FLOAT* p) { if (p) { x = p[0]; y = p[1]; z = p[2]; w = p[3]; } }
-  ZMXQUATERNION(const ZMXQUATERNION* p) { if (p) *this = *p; }
-  ZMXQUATERNION(FLOAT X, FLOAT Y, FLOAT Z, FLOAT W) { x = X; y = Y; z = Z; w = W; }
+  ZMXQUATERNION(const FLOAT* p) {
+    if (p) {
+      x = p[0];
+      y = p[1];
+      z = p[2];
+      w = p[3];
+    }
+  }
+  ZMXQUATERNION(const ZMXQUATERNION* p) {
+    if (p) *this = *p;
+  }
+  ZMXQUATERNION(FLOAT X, FLOAT Y, FLOAT Z, FLOAT W) {
+    x = X;
+    y = Y;
+    z = Z;
+    w = W;
+  }
   ZMXQUATERNION(const ZMR_FLOAT4& v) : ZMR_FLOAT4(v) {}
 
   operator FLOAT*() { return &x; }
   operator const FLOAT*() const { return &x; }
   FLOAT& operator[](int i) { return (&x)[i]; }
 
-  ZMXQUATERNION& operator+=(const ZMXQUATERNION& q) { x += q.x; y += q.y; z += q.z; w += q.w; return *this; }
-  ZMXQUATERNION& operator-=(const ZMXQUATERNION& q) { x -= q.x; y -= q.y; z -= q.z; w -= q.w; return *this; }
+  ZMXQUATERNION& operator+=(const ZMXQUATERNION& q) {
+    x += q.x;
+    y += q.y;
+    z += q.z;
+    w += q.w;
+    return *this;
+  }
+  ZMXQUATERNION& operator-=(const ZMXQUATERNION& q) {
+    x -= q.x;
+    y -= q.y;
+    z -= q.z;
+    w -= q.w;
+    return *this;
+  }
   ZMXQUATERNION& operator*=(const ZMXQUATERNION& q) { return *this = *this * q; }
-  ZMXQUATERNION& operator*=(FLOAT s) { x *= s; y *= s; z *= s; w *= s; return *this; }
+  ZMXQUATERNION& operator*=(FLOAT s) {
+    x *= s;
+    y *= s;
+    z *= s;
+    w *= s;
+    return *this;
+  }
   ZMXQUATERNION& operator/=(FLOAT s) { return *this *= 1.0f / s; }
 
   ZMXQUATERNION operator+() const { return *this; }
   ZMXQUATERNION operator-() const { return ZMXQUATERNION(-x, -y, -z, -w); }
-  ZMXQUATERNION operator+(const ZMXQUATERNION& q) const { return ZMXQUATERNION(x + q.x, y + q.y, z + q.z, w + q.w); }
-  ZMXQUATERNION operator-(const ZMXQUATERNION& q) const { return ZMXQUATERNION(x - q.x, y - q.y, z - q.z, w - q.w); }
+  ZMXQUATERNION operator+(const ZMXQUATERNION& q) const {
+    return ZMXQUATERNION(x + q.x, y + q.y, z + q.z, w + q.w);
+  }
+  ZMXQUATERNION operator-(const ZMXQUATERNION& q) const {
+    return ZMXQUATERNION(x - q.x, y - q.y, z - q.z, w - q.w);
+  }
   // Hamilton product this (x) q.
   ZMXQUATERNION operator*(const ZMXQUATERNION& q) const {
-    return ZMXQUATERNION((w * q.x + q.w * x) + (y * q.z - z * q.y), (w * q.y + q.w * y) + (z * q.x - x * q.z),
-                         (w * q.z + q.w * z) + (x * q.y - y * q.x), w * q.w - (x * q.x + y * q.y + z * q.z));
+    return ZMXQUATERNION(
+        (w * q.x + q.w * x) + (y * q.z - z * q.y), (w * q.y + q.w * y) + (z * q.x - x * q.z),
+        (w * q.z + q.w * z) + (x * q.y - y * q.x), w * q.w - (x * q.x + y * q.y + z * q.z));
   }
   ZMXQUATERNION operator*(FLOAT s) const { return ZMXQUATERNION(x * s, y * s, z * s, w * s); }
   ZMXQUATERNION operator/(FLOAT s) const { return *this * (1.0f / s); }
   friend ZMXQUATERNION operator*(FLOAT s, const ZMXQUATERNION& q) { return q * s; }
 
   BOOL operator==(const ZMXQUATERNION& q) const {
-    return ZMXDetail::Near(x, q.x) && ZMXDetail::Near(y, q.y) && ZMXDetail::Near(z, q.z) && ZMXDetail::Near(w, q.w);
+    return ZMXDetail::Near(x, q.x) && ZMXDetail::Near(y, q.y) && ZMXDetail::Near(z, q.z) &&
+           ZMXDetail::Near(w, q.w);
   }
   BOOL operator!=(const ZMXQUATERNION& q) const { return !(*this == q); }
 
@@ -691,21 +1206,27 @@ public:
       s1 = std::sin(t * om) / sinom;
     }
     if (cosom < 0) s1 = -s1;
-    x = a->x * s0 + b->x * s1; y = a->y * s0 + b->y * s1;
-    z = a->z * s0 + b->z * s1; w = a->w * s0 + b->w * s1;
+    x = a->x * s0 + b->x * s1;
+    y = a->y * s0 + b->y * s1;
+    z = a->z * s0 + b->z * s1;
+    w = a->w * s0 + b->w * s1;
     return this;
   }
 
   // bRowVector non-zero: the matrix rotates row vectors as the quaternion does; zero: its
   // transpose, the inverse rotation.
   ZMXMATRIX* GetMatrix(ZMXMATRIX* out, BOOL bRowVector) const {
-    FLOAT xx = x * x, yy = y * y, zz = z * z, xy = x * y, yz = y * z, zx = z * x, xw = x * w, yw = y * w, zw = z * w;
+    FLOAT xx = x * x, yy = y * y, zz = z * z, xy = x * y, yz = y * z, zx = z * x, xw = x * w,
+          yw = y * w, zw = z * w;
     // Negating the w terms transposes the rotation part.
-    if (!bRowVector) { xw = -xw; yw = -yw; zw = -zw; }
-    *out = ZMXMATRIX(1 - 2 * yy - 2 * zz, 2 * xy + 2 * zw, 2 * zx - 2 * yw, 0,
-                     2 * xy - 2 * zw, 1 - 2 * xx - 2 * zz, 2 * yz + 2 * xw, 0,
-                     2 * zx + 2 * yw, 2 * yz - 2 * xw, 1 - 2 * xx - 2 * yy, 0,
-                     0, 0, 0, 1);
+    if (!bRowVector) {
+      xw = -xw;
+      yw = -yw;
+      zw = -zw;
+    }
+    *out = ZMXMATRIX(1 - 2 * yy - 2 * zz, 2 * xy + 2 * zw, 2 * zx - 2 * yw, 0, 2 * xy - 2 * zw,
+                     1 - 2 * xx - 2 * zz, 2 * yz + 2 * xw, 0, 2 * zx + 2 * yw, 2 * yz - 2 * xw,
+                     1 - 2 * xx - 2 * yy, 0, 0, 0, 0, 1);
     return out;
   }
 };
@@ -714,7 +1235,7 @@ public:
 
 // The points p with a.p.x + b.p.y + c.p.z + d = 0; (a, b, c) is the normal.
 class ZMXPLANE {
-public:
+ public:
   FLOAT a, b, c, d;
 
   ZMXPLANE() : a(0), b(0), c(0), d(0) {}
@@ -734,7 +1255,9 @@ public:
   BOOL operator!=(const ZMXPLANE& p) const { return !(*this == p); }
 
   void FromPointNormal(const ZMXVECTOR3* point, const ZMXVECTOR3* normal) {
-    a = normal->x; b = normal->y; c = normal->z;
+    a = normal->x;
+    b = normal->y;
+    c = normal->z;
     d = -(*point * *normal);
   }
   // Unit normal; p0, p1, p2 run counter-clockwise seen from the side it points to. Collinear
@@ -742,7 +1265,9 @@ public:
   void FromPoints(const ZMXVECTOR3* p0, const ZMXVECTOR3* p1, const ZMXVECTOR3* p2) {
     ZMXVECTOR3 n = (*p1 - *p0) ^ (*p2 - *p0);
     n.Normalize();
-    a = n.x; b = n.y; c = n.z;
+    a = n.x;
+    b = n.y;
+    c = n.z;
     d = -*p0 * n;
   }
 };
@@ -750,13 +1275,16 @@ public:
 inline FLOAT ZMXPlaneDotNormal(const ZMXPLANE* plane, const ZMXVECTOR3* v) {
   return ZMXVECTOR3(plane->a, plane->b, plane->c) * *v;
 }
-inline FLOAT ZMXPlaneDotCoord(const ZMXPLANE* plane, const ZMXVECTOR3* p) { return ZMXPlaneDotNormal(plane, p) + plane->d; }
+inline FLOAT ZMXPlaneDotCoord(const ZMXPLANE* plane, const ZMXVECTOR3* p) {
+  return ZMXPlaneDotNormal(plane, p) + plane->d;
+}
 
 // ---------------------------------------------------------------- layouts
 
-#define ZMX_LAYOUT(T, R, E, N)                                                   \
-  static_assert(sizeof(T) == sizeof(R) && sizeof(R) == N * sizeof(E), #T " size"); \
-  static_assert(std::is_trivially_copyable<T>::value && std::is_standard_layout<T>::value, #T " layout");
+#define ZMX_LAYOUT(T, R, E, N)                                                             \
+  static_assert(sizeof(T) == sizeof(R) && sizeof(R) == N * sizeof(E), #T " size");         \
+  static_assert(std::is_trivially_copyable<T>::value && std::is_standard_layout<T>::value, \
+                #T " layout");
 ZMX_LAYOUT(ZMXVECTOR2S, ZMR_SHORT2, SHORT, 2)
 ZMX_LAYOUT(ZMXVECTOR3S, ZMR_SHORT3, SHORT, 3)
 ZMX_LAYOUT(ZMXCOLORB, ZMR_COLORB, BYTE, 4)
@@ -774,8 +1302,10 @@ ZMX_LAYOUT(ZMXPLANE, ZMXPLANE, FLOAT, 4)
 static_assert(offsetof(ZMXCOLORB, r) == 0 && offsetof(ZMXCOLORB, a) == 3, "colour byte order");
 static_assert(offsetof(ZMXVECTOR3, z) == 8 && offsetof(ZMXVECTOR3, m) == 0, "vector3 layout");
 static_assert(offsetof(ZMXVECTOR4X, w) == 12 && offsetof(ZMXCOLOR, a) == 12, "four-element layout");
-static_assert(offsetof(ZMXQUATERNION, w) == 12 && offsetof(ZMXPLANE, d) == 12, "four-element layout");
-static_assert(offsetof(ZMXMATRIX, _14) == 12 && offsetof(ZMXMATRIX, _41) == 48 && offsetof(ZMXMATRIX, _44) == 60,
+static_assert(offsetof(ZMXQUATERNION, w) == 12 && offsetof(ZMXPLANE, d) == 12,
+              "four-element layout");
+static_assert(offsetof(ZMXMATRIX, _14) == 12 && offsetof(ZMXMATRIX, _41) == 48 &&
+                  offsetof(ZMXMATRIX, _44) == 60,
               "matrix is row-major");
 
 #endif

@@ -6,9 +6,9 @@
 
 // Sizes of the outputs of KzStr_SplitPath, terminator included.
 #define KZSTR_DRIVE_MAX 3
-#define KZSTR_DIR_MAX   160
-#define KZSTR_NAME_MAX  160
-#define KZSTR_EXT_MAX   8
+#define KZSTR_DIR_MAX 160
+#define KZSTR_NAME_MAX 160
+#define KZSTR_EXT_MAX 8
 
 // 0 when equal regardless of ASCII letter case, else the difference of the first
 // differing lowered bytes (unsigned).
@@ -21,18 +21,18 @@ INT KzStr_CompareNoCaseN(const char* a, const char* b, INT n);
 void KzStr_SplitPath(const char* path, char* drive, char* dir, char* name, char* ext);
 
 // Entry types of a KZFILE_NODE.
-#define KZFILE_DIR  16
+#define KZFILE_DIR 16
 #define KZFILE_FILE 32
 
 // One entry of a directory listing. Nodes and texts are allocated zero-filled and
 // freed by KzFile_DestroyList.
 struct KZFILE_NODE {
-    INT          type;     // KZFILE_DIR or KZFILE_FILE
-    INT          time;     // last write, seconds since 1970
-    INT          size;     // bytes (0 for the root node)
-    INT          textSize; // allocated size of text
-    char*        text;     // a path or a formatted line
-    KZFILE_NODE* next;
+  INT type;      // KZFILE_DIR or KZFILE_FILE
+  INT time;      // last write, seconds since 1970
+  INT size;      // bytes (0 for the root node)
+  INT textSize;  // allocated size of text
+  char* text;    // a path or a formatted line
+  KZFILE_NODE* next;
 };
 
 // Lists root and everything below it, depth first; returns the head (also in *out).
@@ -47,13 +47,13 @@ INT KzFile_FindByName(KZFILE_NODE** tail, const char* dir, const char* name);
 INT KzFile_FindByExt(KZFILE_NODE** tail, const char* dir, const char* ext);
 // Frees every node of the list and nulls *head.
 void KzFile_DestroyList(KZFILE_NODE** head);
-INT  KzFile_MakeDir(const char* path);
-INT  KzFile_Remove(const char* path);
+INT KzFile_MakeDir(const char* path);
+INT KzFile_Remove(const char* path);
 // Sizes of the outputs of KzFile_TimeText, terminator included.
-#define KZFILE_TIME_ALL_MAX  32
+#define KZFILE_TIME_ALL_MAX 32
 #define KZFILE_TIME_YEAR_MAX 8
-#define KZFILE_TIME_MDAY_MAX 4   // month and day
-#define KZFILE_TIME_HMS_MAX  12
+#define KZFILE_TIME_MDAY_MAX 4  // month and day
+#define KZFILE_TIME_HMS_MAX 12
 
 // Formats t as "YYYY MM DD hh:mm:ss": the date in UTC, the time of day in local time.
 // Any output may be null; each is cut to its KZFILE_TIME_*_MAX size.

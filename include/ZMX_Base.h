@@ -13,9 +13,8 @@
 // handed to the device is converted to the GL eye space (x right, y up, looking down -z).
 // Getters return pointers into the camera that follow later changes; axes, planes and
 // corners are those of the last Update.
-class IZMX_Camera
-{
-public:
+class IZMX_Camera {
+ public:
   virtual ~IZMX_Camera() {}
 
   // Recomputes the axes, the view-projection and its inverse, the frustum corners and planes.
@@ -39,14 +38,14 @@ public:
   virtual void GetParamView(FLOAT* pEye, FLOAT* pLook, FLOAT* pUp) = 0;
   virtual void GetParamProj(FLOAT* pFov, FLOAT* pScnW, FLOAT* pScnH, FLOAT* pNear, FLOAT* pFar) = 0;
 
-  virtual const FLOAT* GetMatrixView() = 0;   // z-up, unconverted
+  virtual const FLOAT* GetMatrixView() = 0;  // z-up, unconverted
   virtual const FLOAT* GetMatrixProj() = 0;
   virtual const FLOAT* GetEye() = 0;
   virtual const FLOAT* GetLook() = 0;
   virtual const FLOAT* GetUp() = 0;
-  virtual const FLOAT* GetAxisX() = 0;        // right
-  virtual const FLOAT* GetAxisY() = 0;        // forward
-  virtual const FLOAT* GetAxisZ() = 0;        // up
+  virtual const FLOAT* GetAxisX() = 0;  // right
+  virtual const FLOAT* GetAxisY() = 0;  // forward
+  virtual const FLOAT* GetAxisZ() = 0;  // up
   // Near, far, left, right, top, bottom (a, b, c, d each); normals point out of the frustum.
   virtual const FLOAT* GetFrustumPlanes() = 0;
   // Near corners then far corners, each left-bottom, right-bottom, right-top, left-top.
@@ -55,13 +54,14 @@ public:
   // Eye and look move together; turns keep the eye and take degrees times the factor.
   virtual void MoveSideward(FLOAT fDistance) = 0;
   virtual void MoveForward(FLOAT fDistance, FLOAT fUnused) = 0;
-  virtual void RotateYaw(FLOAT fFactor, FLOAT fDegrees) = 0;     // about the world z axis
-  virtual void RotatePitch(FLOAT fFactor, FLOAT fDegrees) = 0;   // about the camera's right axis
+  virtual void RotateYaw(FLOAT fFactor, FLOAT fDegrees) = 0;    // about the world z axis
+  virtual void RotatePitch(FLOAT fFactor, FLOAT fDegrees) = 0;  // about the camera's right axis
 };
 typedef IZMX_Camera* PZMX_CAMERA;
 
 // The device (not owned) must outlive the camera. 0xF0000002 for a null device.
-INT ZMX_CreateCamera(char* sCmd, IZMX_Camera** pOut, ZMR_HANDLE pDev, ZMR_HANDLE p3, ZMR_HANDLE p4, ZMR_HANDLE p5);
+INT ZMX_CreateCamera(char* sCmd, IZMX_Camera** pOut, ZMR_HANDLE pDev, ZMR_HANDLE p3, ZMR_HANDLE p4,
+                     ZMR_HANDLE p5);
 INT ZMX_DestroyCamera(IZMX_Camera** pCam);
 
 // ---- entities: grid and axis ----
@@ -70,9 +70,8 @@ INT ZMX_DestroyCamera(IZMX_Camera** pCam);
 // plane z = -2, every 16 units out to 128) or "Axis" (the x, y and z axes, 5000 long each
 // way, red, green and blue, the negative halves darker). Both draw as coloured lines with
 // whatever transforms and states the caller has set.
-class IZMX_Entity
-{
-public:
+class IZMX_Entity {
+ public:
   virtual ~IZMX_Entity() {}
 
   // p1 is the device; the others are not used.
@@ -86,31 +85,31 @@ public:
 typedef IZMX_Entity* PZMX_ENTITY;
 
 // The name is compared without regard to case; 0xF0000002 for any other name.
-INT ZMX_CreateEntity(const char* sName, IZMX_Entity** pOut, ZMR_HANDLE p1, ZMR_HANDLE p2, ZMR_HANDLE p3, ZMR_HANDLE p4);
+INT ZMX_CreateEntity(const char* sName, IZMX_Entity** pOut, ZMR_HANDLE p1, ZMR_HANDLE p2,
+                     ZMR_HANDLE p3, ZMR_HANDLE p4);
 INT ZMX_DestroyEntity(IZMX_Entity** pEntity);
 
 // ---- models ----
 
 // Attribute codes of IZMX_Model::SetAttrib / GetAttrib; value points to caller storage.
-enum EZMX_MODEL
-{
-  ZMXMODEL_ADVANCE_TIME   = 0x1001,    // set: DOUBLE seconds added, then wrapped into the range
-  ZMXMODEL_TIME           = 0x1002,    // set/get: DOUBLE model time in seconds
-  ZMXMODEL_WORLD          = 0x1003,    // set/get: ZMXMATRIX world matrix
-  ZMXMODEL_WORLD_PTR      = 0x1004,    // get: address of the world matrix, into a pointer slot
-  ZMXMODEL_GEO_WORLD      = 0x1005,    // get: { INT index (in); FLOAT m[16] (out); }
-  ZMXMODEL_GEO_WORLD_PTR  = 0x1006,    // get: { INT index (in); ZMXMATRIX* p (out); }
-  ZMXMODEL_FRAME_RANGE    = 0x1011,    // set/get: two INT, first and last frame played
-  ZMXMODEL_LOAD_TEXTURE   = 0x100001,  // set, source models only: INT colour key 0x00RRGGBB
+enum EZMX_MODEL {
+  ZMXMODEL_ADVANCE_TIME = 0x1001,    // set: DOUBLE seconds added, then wrapped into the range
+  ZMXMODEL_TIME = 0x1002,            // set/get: DOUBLE model time in seconds
+  ZMXMODEL_WORLD = 0x1003,           // set/get: ZMXMATRIX world matrix
+  ZMXMODEL_WORLD_PTR = 0x1004,       // get: address of the world matrix, into a pointer slot
+  ZMXMODEL_GEO_WORLD = 0x1005,       // get: { INT index (in); FLOAT m[16] (out); }
+  ZMXMODEL_GEO_WORLD_PTR = 0x1006,   // get: { INT index (in); ZMXMATRIX* p (out); }
+  ZMXMODEL_FRAME_RANGE = 0x1011,     // set/get: two INT, first and last frame played
+  ZMXMODEL_LOAD_TEXTURE = 0x100001,  // set, source models only: INT colour key 0x00RRGGBB
 };
 
 // An animated ASE scene: a text-loaded ("Ase Txt") or binary-loaded ("Ase Bin") source
 // model, or an instance that shares a source's data.
-class IZMX_Model
-{
-public:
+class IZMX_Model {
+ public:
   virtual ~IZMX_Model() {}
-  virtual INT Create(ZMR_HANDLE p1 = 0, ZMR_HANDLE p2 = 0, ZMR_HANDLE p3 = 0, ZMR_HANDLE p4 = 0) = 0;
+  virtual INT Create(ZMR_HANDLE p1 = 0, ZMR_HANDLE p2 = 0, ZMR_HANDLE p3 = 0,
+                     ZMR_HANDLE p4 = 0) = 0;
   virtual INT Destroy() = 0;
   virtual INT FrameMove() = 0;
   virtual INT Render() = 0;
@@ -121,8 +120,8 @@ typedef IZMX_Model* PZMX_MODEL;
 
 // kind: "Ase Txt" or "Ase Bin". With a file name and no source, loads a source model on
 // the device; with a source, makes an instance of it. 0 on success.
-INT ZMX_CreateModel(const char* kind, IZMX_Model** out, ZMR_HANDLE device,
-                    ZMR_HANDLE fileName, ZMR_HANDLE source = 0, ZMR_HANDLE spare = 0);
+INT ZMX_CreateModel(const char* kind, IZMX_Model** out, ZMR_HANDLE device, ZMR_HANDLE fileName,
+                    ZMR_HANDLE source = 0, ZMR_HANDLE spare = 0);
 INT ZMX_DestroyModel(IZMX_Model** model);
 
 #endif

@@ -7,8 +7,7 @@
 namespace {
 
 // The camera never draws here; it only needs a device pointer to exist.
-IZMX_Camera* MakeViewerCamera()
-{
+IZMX_Camera* MakeViewerCamera() {
   static char fakeDevice;
   IZMX_Camera* cam = nullptr;
   ZMX_CreateCamera(nullptr, &cam, &fakeDevice, nullptr, nullptr, nullptr);
@@ -18,8 +17,7 @@ IZMX_Camera* MakeViewerCamera()
   return cam;
 }
 
-void BM_CameraUpdate(benchmark::State& state)
-{
+void BM_CameraUpdate(benchmark::State& state) {
   IZMX_Camera* cam = MakeViewerCamera();
   for (auto _ : state) {
     cam->Update();
@@ -30,8 +28,7 @@ void BM_CameraUpdate(benchmark::State& state)
 BENCHMARK(BM_CameraUpdate);
 
 // A frame of the model viewer's camera keys: a move, a turn each way, then Update.
-void BM_CameraFrame(benchmark::State& state)
-{
+void BM_CameraFrame(benchmark::State& state) {
   IZMX_Camera* cam = MakeViewerCamera();
   for (auto _ : state) {
     cam->MoveForward(1.0f, 1.0f);
@@ -45,8 +42,7 @@ void BM_CameraFrame(benchmark::State& state)
 BENCHMARK(BM_CameraFrame);
 
 // The derivation of all key and touch states, with a back end that has no window.
-void BM_InputUpdate(benchmark::State& state)
-{
+void BM_InputUpdate(benchmark::State& state) {
   PZMX_INPUT in = nullptr;
   ZMX_CreateInput(nullptr, &in, nullptr, nullptr, nullptr, nullptr);
   BYTE keys[ZMXINPUT_MAX_KEY] = {1, 0, 1, 1};

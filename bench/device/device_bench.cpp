@@ -20,8 +20,9 @@ constexpr INT kFormat = ZMR_FVF_XYZ | ZMR_FVF_TEX1;
 // only adds noise alike to both sides.
 constexpr float kSize = 0.1f;
 
-struct Vertex { float x, y, z, u, v; };
-
+struct Vertex {
+  float x, y, z, u, v;
+};
 
 LRESULT WndProc(ZMR_HWND, UINT, WPARAM, LPARAM) { return 0; }
 
@@ -34,7 +35,8 @@ struct Scene {
   bool Open() {
     ZMR_Init();
     ZMR_HWND hWnd = ZMR_CreateWindow(&WndProc, "device bench", 320, 240);
-    if (!hWnd || ZMR_CreateDevice(nullptr, &pDev, hWnd, nullptr, nullptr, nullptr) != 0) return false;
+    if (!hWnd || ZMR_CreateDevice(nullptr, &pDev, hWnd, nullptr, nullptr, nullptr) != 0)
+      return false;
     std::vector<GLubyte> texels(64 * 64 * 4);
     for (size_t i = 0; i < texels.size(); ++i) texels[i] = (GLubyte)(i * 37);
     glGenTextures(1, &nTex);
@@ -42,8 +44,8 @@ struct Scene {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     for (int y = 0; y <= kQuadsY; ++y)
       for (int x = 0; x <= kQuadsX; ++x)
-        vtx.push_back({kSize * (x / (float)kQuadsX - 0.5f), kSize * (y / (float)kQuadsY - 0.5f), 0.0f,
-                       x / (float)kQuadsX, y / (float)kQuadsY});
+        vtx.push_back({kSize * (x / (float)kQuadsX - 0.5f), kSize * (y / (float)kQuadsY - 0.5f),
+                       0.0f, x / (float)kQuadsX, y / (float)kQuadsY});
     for (int y = 0; y < kQuadsY; ++y)
       for (int x = 0; x < kQuadsX; ++x) {
         const uint16_t a = (uint16_t)(y * (kQuadsX + 1) + x), b = (uint16_t)(a + 1);
@@ -72,7 +74,8 @@ void BM_DeviceDrawIndexedPrimitiveUPf(benchmark::State& state) {
   s.pDev->SetTexture(0, &tex);
   s.pDev->SetFVF(kFormat);
   for (auto _ : state) {
-    s.pDev->DrawIndexedPrimitiveUPf(GL_TRIANGLES, (INT)s.idx.size(), s.idx.data(), s.vtx.data(), kStride);
+    s.pDev->DrawIndexedPrimitiveUPf(GL_TRIANGLES, (INT)s.idx.size(), s.idx.data(), s.vtx.data(),
+                                    kStride);
     glFinish();
   }
   s.pDev->SetTexture(0, nullptr);

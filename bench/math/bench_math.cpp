@@ -15,8 +15,8 @@
 
 namespace {
 
-const int kBatch = 1024;      // matrices or quaternions per pass
-const int kPoints = 100000;   // points per TransformCoord pass
+const int kBatch = 1024;     // matrices or quaternions per pass
+const int kPoints = 100000;  // points per TransformCoord pass
 
 // The same rigid-with-scale transforms for both libraries; glm reads the identical memory
 // image (its column-major storage of the column-vector matrix is this row-major one).
@@ -40,7 +40,8 @@ struct Data {
       gm.push_back(glm::make_mat4((const FLOAT*)zm.back()));
       axis.Normalize();
       FLOAT h = u(rng) * 1.5f;
-      zq.emplace_back(axis.x * std::sin(h), axis.y * std::sin(h), axis.z * std::sin(h), std::cos(h));
+      zq.emplace_back(axis.x * std::sin(h), axis.y * std::sin(h), axis.z * std::sin(h),
+                      std::cos(h));
       gq.emplace_back(zq.back().w, zq.back().x, zq.back().y, zq.back().z);
     }
     for (int i = 0; i < kPoints; ++i) {
@@ -49,7 +50,10 @@ struct Data {
     }
   }
 };
-const Data& D() { static Data d; return d; }
+const Data& D() {
+  static Data d;
+  return d;
+}
 
 template <class M, class F>
 void Batch(benchmark::State& state, const std::vector<M>& in, F op) {
@@ -63,23 +67,31 @@ void Batch(benchmark::State& state, const std::vector<M>& in, F op) {
 }
 
 void Product_Zmx(benchmark::State& s) {
-  Batch(s, D().zm, [](ZMXMATRIX& o, const std::vector<ZMXMATRIX>& m, int i) { o = m[i] * m[(i + 1) % kBatch]; });
+  Batch(s, D().zm, [](ZMXMATRIX& o, const std::vector<ZMXMATRIX>& m, int i) {
+    o = m[i] * m[(i + 1) % kBatch];
+  });
 }
 void Product_Glm(benchmark::State& s) {
   // glm's column-vector product b * a is the same transform as the row-vector a * b.
-  Batch(s, D().gm, [](glm::mat4& o, const std::vector<glm::mat4>& m, int i) { o = m[(i + 1) % kBatch] * m[i]; });
+  Batch(s, D().gm, [](glm::mat4& o, const std::vector<glm::mat4>& m, int i) {
+    o = m[(i + 1) % kBatch] * m[i];
+  });
 }
 void Inverse_Zmx(benchmark::State& s) {
-  Batch(s, D().zm, [](ZMXMATRIX& o, const std::vector<ZMXMATRIX>& m, int i) { o.Inverse(&m[i], 0); });
+  Batch(s, D().zm,
+        [](ZMXMATRIX& o, const std::vector<ZMXMATRIX>& m, int i) { o.Inverse(&m[i], 0); });
 }
 void Inverse_Glm(benchmark::State& s) {
-  Batch(s, D().gm, [](glm::mat4& o, const std::vector<glm::mat4>& m, int i) { o = glm::inverse(m[i]); });
+  Batch(s, D().gm,
+        [](glm::mat4& o, const std::vector<glm::mat4>& m, int i) { o = glm::inverse(m[i]); });
 }
 void AffineInverse_Zmx(benchmark::State& s) {
-  Batch(s, D().zm, [](ZMXMATRIX& o, const std::vector<ZMXMATRIX>& m, int i) { o.Inverse(&m[i], 1); });
+  Batch(s, D().zm,
+        [](ZMXMATRIX& o, const std::vector<ZMXMATRIX>& m, int i) { o.Inverse(&m[i], 1); });
 }
 void AffineInverse_Glm(benchmark::State& s) {
-  Batch(s, D().gm, [](glm::mat4& o, const std::vector<glm::mat4>& m, int i) { o = glm::affineInverse(m[i]); });
+  Batch(s, D().gm,
+        [](glm::mat4& o, const std::vector<glm::mat4>& m, int i) { o = glm::affineInverse(m[i]); });
 }
 
 void TransformCoord_Zmx(benchmark::State& state) {

@@ -16,9 +16,8 @@ namespace {
 
 // The viewer without its pause. A window title serves one window per process, so each
 // viewer opens its own.
-class CBenchMain : public CMain
-{
-public:
+class CBenchMain : public CMain {
+ public:
   explicit CBenchMain(int n) { snprintf(m_sTitle, sizeof m_sTitle, "meshshow bench %d", n); }
   INT FrameMove() override { return Advance(); }
   bool Started() const { return m_pInst2 != 0; }
@@ -26,8 +25,7 @@ public:
 
 // The viewer reads its scene from ../../media/, relative to build/bin where this program
 // lives as well.
-bool EnterProgramDir()
-{
+bool EnterProgramDir() {
   char path[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
   if (n <= 0) return false;
@@ -38,14 +36,11 @@ bool EnterProgramDir()
 
 int g_nViewers = 0;
 
-void BM_StartUp(benchmark::State& state)
-{
-  for (auto _ : state)
-  {
+void BM_StartUp(benchmark::State& state) {
+  for (auto _ : state) {
     CBenchMain app(++g_nViewers);
     app.Create(0, 0, 0, 0);
-    if (!app.Started() || app.RunFrame() < 0)
-    {
+    if (!app.Started() || app.RunFrame() < 0) {
       state.SkipWithError("the viewer did not start");
       break;
     }
@@ -56,18 +51,15 @@ void BM_StartUp(benchmark::State& state)
 }
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_Frame(benchmark::State& state)
-{
+void BM_Frame(benchmark::State& state) {
   CBenchMain app(++g_nViewers);
   app.Create(0, 0, 0, 0);
-  if (!app.Started())
-  {
+  if (!app.Started()) {
     state.SkipWithError("the viewer did not start");
     return;
   }
   for (auto _ : state)
-    if (app.RunFrame() < 0)
-    {
+    if (app.RunFrame() < 0) {
       state.SkipWithError("the viewer stopped");
       break;
     }
@@ -77,8 +69,7 @@ BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
   if (!EnterProgramDir()) return 1;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

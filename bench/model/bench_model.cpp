@@ -23,11 +23,9 @@ namespace fs = std::filesystem;
 
 static std::atomic<long> g_nNew{0};
 
-void* operator new(size_t n)
-{
+void* operator new(size_t n) {
   ++g_nNew;
-  if (void* p = std::malloc(n ? n : 1))
-    return p;
+  if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
 void operator delete(void* p) noexcept { std::free(p); }
@@ -37,26 +35,30 @@ namespace {
 
 // Four textured, animated 160 x 160 grids (204,800 faces), written as an exporter does,
 // face and vertex normals included.
-void WriteGrid(const std::string& path)
-{
+void WriteGrid(const std::string& path) {
   const int Q = 160, N = Q + 1;
   FILE* fp = fopen(path.c_str(), "w");
-  if (!fp)
-    abort();
-  fprintf(fp, "*3DSMAX_ASCIIEXPORT\t200\n*COMMENT \"generated grid scene\"\n"
-              "*SCENE {\n\t*SCENE_FILENAME \"grid.max\"\n\t*SCENE_FIRSTFRAME 0\n\t*SCENE_LASTFRAME 100\n"
-              "\t*SCENE_FRAMESPEED 30\n\t*SCENE_TICKSPERFRAME 160\n}\n"
-              "*MATERIAL_LIST {\n\t*MATERIAL_COUNT 1\n\t*MATERIAL 0 {\n\t\t*MATERIAL_NAME \"grid\"\n"
-              "\t\t*MAP_DIFFUSE {\n\t\t\t*MAP_NAME \"grid\"\n\t\t\t*BITMAP \"C:\\maps\\grid.png\"\n\t\t}\n\t}\n}\n");
+  if (!fp) abort();
+  fprintf(
+      fp,
+      "*3DSMAX_ASCIIEXPORT\t200\n*COMMENT \"generated grid scene\"\n"
+      "*SCENE {\n\t*SCENE_FILENAME \"grid.max\"\n\t*SCENE_FIRSTFRAME 0\n\t*SCENE_LASTFRAME 100\n"
+      "\t*SCENE_FRAMESPEED 30\n\t*SCENE_TICKSPERFRAME 160\n}\n"
+      "*MATERIAL_LIST {\n\t*MATERIAL_COUNT 1\n\t*MATERIAL 0 {\n\t\t*MATERIAL_NAME \"grid\"\n"
+      "\t\t*MAP_DIFFUSE {\n\t\t\t*MAP_NAME \"grid\"\n\t\t\t*BITMAP "
+      "\"C:\\maps\\grid.png\"\n\t\t}\n\t}\n}\n");
   for (int g = 0; g < 4; ++g) {
     const float ox = 200.0f * g;
-    fprintf(fp, "*GEOMOBJECT {\n\t*NODE_NAME \"Grid%d\"\n\t*NODE_TM {\n\t\t*NODE_NAME \"Grid%d\"\n"
-                "\t\t*TM_ROW0 1.0000\t0.0000\t0.0000\n\t\t*TM_ROW1 0.0000\t1.0000\t0.0000\n"
-                "\t\t*TM_ROW2 0.0000\t0.0000\t1.0000\n\t\t*TM_ROW3 %.4f\t0.0000\t0.0000\n\t}\n"
-                "\t*MESH {\n\t\t*TIMEVALUE 0\n\t\t*MESH_NUMVERTEX %d\n\t\t*MESH_NUMFACES %d\n"
-                "\t\t*MESH_VERTEX_LIST {\n", g, g, ox, N * N, 2 * Q * Q);
+    fprintf(fp,
+            "*GEOMOBJECT {\n\t*NODE_NAME \"Grid%d\"\n\t*NODE_TM {\n\t\t*NODE_NAME \"Grid%d\"\n"
+            "\t\t*TM_ROW0 1.0000\t0.0000\t0.0000\n\t\t*TM_ROW1 0.0000\t1.0000\t0.0000\n"
+            "\t\t*TM_ROW2 0.0000\t0.0000\t1.0000\n\t\t*TM_ROW3 %.4f\t0.0000\t0.0000\n\t}\n"
+            "\t*MESH {\n\t\t*TIMEVALUE 0\n\t\t*MESH_NUMVERTEX %d\n\t\t*MESH_NUMFACES %d\n"
+            "\t\t*MESH_VERTEX_LIST {\n",
+            g, g, ox, N * N, 2 * Q * Q);
     for (int i = 0; i < N * N; ++i)
-      fprintf(fp, "\t\t\t*MESH_VERTEX %5d\t%.4f\t%.4f\t%.4f\n", i, ox + i % N, (float)(i / N), 0.01f * (i % 7));
+      fprintf(fp, "\t\t\t*MESH_VERTEX %5d\t%.4f\t%.4f\t%.4f\n", i, ox + i % N, (float)(i / N),
+              0.01f * (i % 7));
     fprintf(fp, "\t\t}\n\t\t*MESH_FACE_LIST {\n");
     auto corner = [&](int f, int k) {
       int q = f / 2, x = q % Q, y = q / Q, v = y * N + x;
@@ -64,22 +66,28 @@ void WriteGrid(const std::string& path)
       return v + (f % 2 ? hi[k] : lo[k]);
     };
     for (int f = 0; f < 2 * Q * Q; ++f)
-      fprintf(fp, "\t\t\t*MESH_FACE %5d:    A: %5d B: %5d C: %5d AB:    1 BC:    1 CA:    0\t *MESH_SMOOTHING 1 \t*MESH_MTLID 0\n",
+      fprintf(fp,
+              "\t\t\t*MESH_FACE %5d:    A: %5d B: %5d C: %5d AB:    1 BC:    1 CA:    0\t "
+              "*MESH_SMOOTHING 1 \t*MESH_MTLID 0\n",
               f, corner(f, 0), corner(f, 1), corner(f, 2));
     fprintf(fp, "\t\t}\n\t\t*MESH_NUMTVERTEX %d\n\t\t*MESH_TVERTLIST {\n", N * N);
     for (int i = 0; i < N * N; ++i)
-      fprintf(fp, "\t\t\t*MESH_TVERT %d\t%.4f\t%.4f\t0.0000\n", i, (float)(i % N) / Q, (float)(i / N) / Q);
+      fprintf(fp, "\t\t\t*MESH_TVERT %d\t%.4f\t%.4f\t0.0000\n", i, (float)(i % N) / Q,
+              (float)(i / N) / Q);
     fprintf(fp, "\t\t}\n\t\t*MESH_NUMTVFACES %d\n\t\t*MESH_TFACELIST {\n", 2 * Q * Q);
     for (int f = 0; f < 2 * Q * Q; ++f)
-      fprintf(fp, "\t\t\t*MESH_TFACE %d\t%d\t%d\t%d\n", f, corner(f, 0), corner(f, 1), corner(f, 2));
+      fprintf(fp, "\t\t\t*MESH_TFACE %d\t%d\t%d\t%d\n", f, corner(f, 0), corner(f, 1),
+              corner(f, 2));
     fprintf(fp, "\t\t}\n\t\t*MESH_NUMCVERTEX 0\n\t\t*MESH_NORMALS {\n");
     for (int f = 0; f < 2 * Q * Q; ++f) {
       fprintf(fp, "\t\t\t*MESH_FACENORMAL %d\t0.0000\t0.0000\t1.0000\n", f);
       for (int k = 0; k < 3; ++k)
         fprintf(fp, "\t\t\t\t*MESH_VERTEXNORMAL %d\t0.0000\t0.0000\t1.0000\n", corner(f, k));
     }
-    fprintf(fp, "\t\t}\n\t}\n\t*PROP_MOTIONBLUR 0\n\t*PROP_CASTSHADOW 1\n\t*PROP_RECVSHADOW 1\n"
-                "\t*TM_ANIMATION {\n\t\t*NODE_NAME \"Grid%d\"\n\t\t*CONTROL_POS_TRACK {\n", g);
+    fprintf(fp,
+            "\t\t}\n\t}\n\t*PROP_MOTIONBLUR 0\n\t*PROP_CASTSHADOW 1\n\t*PROP_RECVSHADOW 1\n"
+            "\t*TM_ANIMATION {\n\t\t*NODE_NAME \"Grid%d\"\n\t\t*CONTROL_POS_TRACK {\n",
+            g);
     for (int k = 0; k <= 100; k += 10)
       fprintf(fp, "\t\t\t*CONTROL_POS_SAMPLE %d\t%.4f\t0.0000\t%.4f\n", k * 160, ox, 0.5f * k);
     fprintf(fp, "\t\t}\n\t\t*CONTROL_ROT_TRACK {\n");
@@ -90,8 +98,7 @@ void WriteGrid(const std::string& path)
   fclose(fp);
 }
 
-void AssimpImport(benchmark::State& state, std::string path)
-{
+void AssimpImport(benchmark::State& state, std::string path) {
   for (auto _ : state) {
     const aiScene* scene = aiImportFile(path.c_str(), 0);
     if (!scene) {
@@ -102,8 +109,7 @@ void AssimpImport(benchmark::State& state, std::string path)
   }
 }
 
-void TxtParseOnly(benchmark::State& state, std::string path)
-{
+void TxtParseOnly(benchmark::State& state, std::string path) {
   for (auto _ : state) {
     CZmxAseTxt m;
     ZmrStr_Copy(m.m_sFile, sizeof(m.m_sFile), path.c_str());
@@ -115,8 +121,7 @@ void TxtParseOnly(benchmark::State& state, std::string path)
   }
 }
 
-void Load(benchmark::State& state, const char* kind, std::string path)
-{
+void Load(benchmark::State& state, const char* kind, std::string path) {
   for (auto _ : state) {
     IZMX_Model* m = nullptr;
     if (ZMX_CreateModel(kind, &m, nullptr, (void*)path.c_str()) != 0) {
@@ -127,8 +132,7 @@ void Load(benchmark::State& state, const char* kind, std::string path)
   }
 }
 
-void FrameMove(benchmark::State& state, std::string asb)
-{
+void FrameMove(benchmark::State& state, std::string asb) {
   IZMX_Model* m = nullptr;
   if (ZMX_CreateModel("Ase Bin", &m, nullptr, (void*)asb.c_str()) != 0) {
     state.SkipWithError("load failed");
@@ -140,36 +144,32 @@ void FrameMove(benchmark::State& state, std::string asb)
     m->SetAttrib(ZMXMODEL_ADVANCE_TIME, &step);
     m->FrameMove();
   }
-  state.counters["allocs"] = benchmark::Counter((double)(g_nNew - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocs"] =
+      benchmark::Counter((double)(g_nNew - before), benchmark::Counter::kAvgIterations);
   ZMX_DestroyModel(&m);
 }
 
-INT FaceCount(const std::string& path)
-{
+INT FaceCount(const std::string& path) {
   IZMX_Model* m = nullptr;
-  if (ZMX_CreateModel("Ase Txt", &m, nullptr, (void*)path.c_str()) != 0)
-    return -1;
+  if (ZMX_CreateModel("Ase Txt", &m, nullptr, (void*)path.c_str()) != 0) return -1;
   const CZmxAseTxt* t = dynamic_cast<CZmxAseTxt*>(m);
   INT n = 0;
-  for (INT i = 0; i < t->m_Header.nGeo; ++i)
-    n += t->m_pGeo[i].nRfce;
+  for (INT i = 0; i < t->m_Header.nGeo; ++i) n += t->m_pGeo[i].nRfce;
   ZMX_DestroyModel(&m);
   return n;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
   char tmpl[] = "/tmp/zmx_model_bench_XXXXXX";
-  if (!mkdtemp(tmpl))
-    return 1;
+  if (!mkdtemp(tmpl)) return 1;
   const std::string dir = tmpl;
   const fs::path ase = fs::path(ZMR_TESTDATA) / "ase";
   const char* suite[] = {
-    "assimp/models/ASE/MotionCaptureROM.ase",
-    "unvanquished-map-vega/models/mapobjects/vega/console/console.ase",
-    "unvanquished-map-station15/models/station15/mundo_tree.ase",
+      "assimp/models/ASE/MotionCaptureROM.ase",
+      "unvanquished-map-vega/models/mapobjects/vega/console/console.ase",
+      "unvanquished-map-station15/models/station15/mundo_tree.ase",
   };
   std::vector<std::string> files;
   for (const char* f : suite) {
@@ -184,13 +184,19 @@ int main(int argc, char** argv)
     const std::string name = fs::path(f).stem().string();
     const std::string asb = fs::path(f).replace_extension(".asb").string();
     // The text load writes the binary file that the last case reads.
-    printf("%s: %lld bytes, %d faces drawn\n", name.c_str(), (long long)fs::file_size(f), FaceCount(f));
-    benchmark::RegisterBenchmark(("assimp_import/" + name).c_str(), AssimpImport, f)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("ase_txt_parse_setup/" + name).c_str(), TxtParseOnly, f)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("ase_txt_with_side_files/" + name).c_str(), Load, "Ase Txt", f)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("ase_bin/" + name).c_str(), Load, "Ase Bin", asb)->Unit(benchmark::kMillisecond);
+    printf("%s: %lld bytes, %d faces drawn\n", name.c_str(), (long long)fs::file_size(f),
+           FaceCount(f));
+    benchmark::RegisterBenchmark(("assimp_import/" + name).c_str(), AssimpImport, f)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("ase_txt_parse_setup/" + name).c_str(), TxtParseOnly, f)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("ase_txt_with_side_files/" + name).c_str(), Load, "Ase Txt", f)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("ase_bin/" + name).c_str(), Load, "Ase Bin", asb)
+        ->Unit(benchmark::kMillisecond);
   }
-  benchmark::RegisterBenchmark("frame_move/grid200k", FrameMove, dir + "/grid200k.asb")->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("frame_move/grid200k", FrameMove, dir + "/grid200k.asb")
+      ->Unit(benchmark::kMicrosecond);
 
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -101,9 +101,18 @@ void ZmrDev_ApplyClearColor() {
 }
 
 CZmrDevice::CZmrDevice()
-    : m_hWnd(nullptr), m_eglDisplay(nullptr), m_eglSurface(nullptr), m_eglContext(nullptr),
-      m_pMainApp(nullptr), m_pSprite(nullptr), m_pInput(nullptr), m_pNetwork(nullptr),
-      m_pUserData1(nullptr), m_pUserData2(nullptr), m_pUserData3(nullptr), m_pUserData4(nullptr) {
+    : m_hWnd(nullptr),
+      m_eglDisplay(nullptr),
+      m_eglSurface(nullptr),
+      m_eglContext(nullptr),
+      m_pMainApp(nullptr),
+      m_pSprite(nullptr),
+      m_pInput(nullptr),
+      m_pNetwork(nullptr),
+      m_pUserData1(nullptr),
+      m_pUserData2(nullptr),
+      m_pUserData3(nullptr),
+      m_pUserData4(nullptr) {
   // Blend factors, texture slots and stage tables keep what earlier devices left.
   ResetDeviceState(&g_zmrDev);
 }
@@ -154,25 +163,32 @@ INT CZmrDevice::EndScene() { return 0; }
 
 INT CZmrDevice::SetRenderState(INT nState, INT nValue) {
   switch (nState) {
-    case ZMR_RS_SHADE_MODEL:
-      glShadeModel((GLenum)nValue);
-      break;
+    case ZMR_RS_SHADE_MODEL: glShadeModel((GLenum)nValue); break;
     case ZMR_RS_DEPTH_TEST:
     case ZMR_RS_BLEND:
     case ZMR_RS_FOG:
     case ZMR_RS_LIGHTING:
-    case ZMR_RS_LIGHT0: case ZMR_RS_LIGHT1: case ZMR_RS_LIGHT2: case ZMR_RS_LIGHT3:
-    case ZMR_RS_LIGHT4: case ZMR_RS_LIGHT5: case ZMR_RS_LIGHT6: case ZMR_RS_LIGHT7:
-      if (nValue) glEnable((GLenum)nState);
-      else glDisable((GLenum)nState);
+    case ZMR_RS_LIGHT0:
+    case ZMR_RS_LIGHT1:
+    case ZMR_RS_LIGHT2:
+    case ZMR_RS_LIGHT3:
+    case ZMR_RS_LIGHT4:
+    case ZMR_RS_LIGHT5:
+    case ZMR_RS_LIGHT6:
+    case ZMR_RS_LIGHT7:
+      if (nValue)
+        glEnable((GLenum)nState);
+      else
+        glDisable((GLenum)nState);
       break;
-    case ZMR_RS_CULL_MODE:
-      glFrontFace((GLenum)nValue);
-      break;
+    case ZMR_RS_CULL_MODE: glFrontFace((GLenum)nValue); break;
     case ZMR_RS_CULL_FACE:
-      if (nValue == GL_BACK || nValue == GL_FRONT) glCullFace((GLenum)nValue);
-      else if (nValue == 1) glEnable(GL_CULL_FACE);
-      else if (nValue == 0) glDisable(GL_CULL_FACE);
+      if (nValue == GL_BACK || nValue == GL_FRONT)
+        glCullFace((GLenum)nValue);
+      else if (nValue == 1)
+        glEnable(GL_CULL_FACE);
+      else if (nValue == 0)
+        glDisable(GL_CULL_FACE);
       break;
     case ZMR_RS_CLEAR_COLOR: {
       const DWORD c = (DWORD)nValue;
@@ -190,8 +206,7 @@ INT CZmrDevice::SetRenderState(INT nState, INT nValue) {
       g_zmrDev.nBlendDest = nValue;
       glBlendFunc((GLenum)g_zmrDev.nBlendSrc, (GLenum)g_zmrDev.nBlendDest);
       break;
-    default:
-      break;
+    default: break;
   }
   return 0;
 }

@@ -28,9 +28,9 @@ class CZmrDevice : public IZMR_Device {
   virtual ~CZmrDevice();
 
   // Display set-up and tear-down, extension lookup (zmr_device_create.cpp).
-  INT  Create(ZMR_HANDLE hWnd, ZMR_HANDLE p2, ZMR_HANDLE p3, ZMR_HANDLE p4);
+  INT Create(ZMR_HANDLE hWnd, ZMR_HANDLE p2, ZMR_HANDLE p3, ZMR_HANDLE p4);
   void Release();
-  INT  LoadExtensions();
+  INT LoadExtensions();
 
   INT SetTransform(INT nType, ZMR_HANDLE pMatrix) override;
   INT GetTransform(INT nType, ZMR_HANDLE pMatrix) override;
@@ -56,9 +56,11 @@ class CZmrDevice : public IZMR_Device {
   INT DrawPrimitivef() override;
   INT DrawIndexedPrimitivef(INT nMode, INT nCount) override;
   INT DrawPrimitiveUPf(INT nMode, INT nFirst, INT nCount, const void* pVtx, INT nStride) override;
-  INT DrawIndexedPrimitiveUPf(INT nMode, INT nCount, const void* pIdx, const void* pVtx, INT nStride) override;
+  INT DrawIndexedPrimitiveUPf(INT nMode, INT nCount, const void* pIdx, const void* pVtx,
+                              INT nStride) override;
   INT DrawPrimitiveUPi(INT nMode, INT nFirst, INT nCount, const void* pVtx, INT nStride) override;
-  INT DrawIndexedPrimitiveUPi(INT nMode, INT nCount, const void* pIdx, const void* pVtx, INT nStride) override;
+  INT DrawIndexedPrimitiveUPi(INT nMode, INT nCount, const void* pIdx, const void* pVtx,
+                              INT nStride) override;
   INT Clear(DWORD dFlags) override;
   INT Present(ZMR_HANDLE p1, ZMR_HANDLE p2, ZMR_HANDLE p3, ZMR_HANDLE p4) override;
 

@@ -12,7 +12,10 @@ namespace {
 
 // OpenGL ES 1.1 serves these itself; the device cannot work without them.
 const char* const kRequiredEntryPoints[] = {
-  "glActiveTexture", "glClientActiveTexture", "glBindBuffer", "glGenBuffers",
+    "glActiveTexture",
+    "glClientActiveTexture",
+    "glBindBuffer",
+    "glGenBuffers",
 };
 
 }  // namespace
@@ -102,7 +105,8 @@ void CZmrDevice::Release() {
   m_eglContext = nullptr;
 }
 
-INT ZMR_CreateDevice(char*, PZMR_DEVICE* pOut, ZMR_HANDLE hWnd, ZMR_HANDLE p4, ZMR_HANDLE p5, ZMR_HANDLE p6) {
+INT ZMR_CreateDevice(char*, PZMR_DEVICE* pOut, ZMR_HANDLE hWnd, ZMR_HANDLE p4, ZMR_HANDLE p5,
+                     ZMR_HANDLE p6) {
   if (!pOut) return ZMR_ECREATE;
   *pOut = nullptr;
   CZmrDevice* pDev = new CZmrDevice;

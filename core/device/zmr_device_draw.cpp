@@ -81,8 +81,10 @@ INT DeviceDrawUP(GLenum type, INT nMode, INT nFirst, INT nCount, const void* pId
   if (bStage0) ApplyStage(0, nName0, pTexCoord, nStride);
   if (bStage1) ApplyStage(1, nName1, pTexCoord, nStride);
 
-  if (bIndexed) glDrawElements((GLenum)nMode, nCount, GL_UNSIGNED_SHORT, pIdx);
-  else glDrawArrays((GLenum)nMode, nFirst, nCount);
+  if (bIndexed)
+    glDrawElements((GLenum)nMode, nCount, GL_UNSIGNED_SHORT, pIdx);
+  else
+    glDrawArrays((GLenum)nMode, nFirst, nCount);
 
   // Unit 0's coordinate array would otherwise stay enabled on user memory that may be gone
   // by the next draw; unit 1 stays client-active.
@@ -104,19 +106,31 @@ INT FreeDrawUP(INT nFormat, GLenum type, INT nMode, INT nFirst, INT nCount, cons
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(2, type, nStride, pTexCoord);
   }
-  if (bIndexed) glDrawElements((GLenum)nMode, nCount, GL_UNSIGNED_SHORT, pIdx);
-  else glDrawArrays((GLenum)nMode, nFirst, nCount);
+  if (bIndexed)
+    glDrawElements((GLenum)nMode, nCount, GL_UNSIGNED_SHORT, pIdx);
+  else
+    glDrawArrays((GLenum)nMode, nFirst, nCount);
   UnbindVertexArrays();
   return 0;
 }
 
 }  // namespace
 
-INT CZmrDevice::SetTextureAddressS(INT nStage, INT nMode) { return StoreStage(g_zmrDev.nAddressS, nStage, nMode); }
-INT CZmrDevice::SetTextureAddressT(INT nStage, INT nMode) { return StoreStage(g_zmrDev.nAddressT, nStage, nMode); }
-INT CZmrDevice::SetTextureFilterMin(INT nStage, INT nFilter) { return StoreStage(g_zmrDev.nFilterMin, nStage, nFilter); }
-INT CZmrDevice::SetTextureFilterMag(INT nStage, INT nFilter) { return StoreStage(g_zmrDev.nFilterMag, nStage, nFilter); }
-INT CZmrDevice::SetTextureStageOp(INT nStage, INT nOp) { return StoreStage(g_zmrDev.nStageOp, nStage, nOp); }
+INT CZmrDevice::SetTextureAddressS(INT nStage, INT nMode) {
+  return StoreStage(g_zmrDev.nAddressS, nStage, nMode);
+}
+INT CZmrDevice::SetTextureAddressT(INT nStage, INT nMode) {
+  return StoreStage(g_zmrDev.nAddressT, nStage, nMode);
+}
+INT CZmrDevice::SetTextureFilterMin(INT nStage, INT nFilter) {
+  return StoreStage(g_zmrDev.nFilterMin, nStage, nFilter);
+}
+INT CZmrDevice::SetTextureFilterMag(INT nStage, INT nFilter) {
+  return StoreStage(g_zmrDev.nFilterMag, nStage, nFilter);
+}
+INT CZmrDevice::SetTextureStageOp(INT nStage, INT nOp) {
+  return StoreStage(g_zmrDev.nStageOp, nStage, nOp);
+}
 
 INT CZmrDevice::SetFVF(INT nFormat) {
   if (!(nFormat & ZMR_FVF_XYZ)) return ZMR_EFAIL;
@@ -170,7 +184,8 @@ INT CZmrDevice::DrawPrimitiveUPf(INT nMode, INT nFirst, INT nCount, const void* 
   return DeviceDrawUP(GL_FLOAT, nMode, nFirst, nCount, nullptr, false, pVtx, nStride);
 }
 
-INT CZmrDevice::DrawIndexedPrimitiveUPf(INT nMode, INT nCount, const void* pIdx, const void* pVtx, INT nStride) {
+INT CZmrDevice::DrawIndexedPrimitiveUPf(INT nMode, INT nCount, const void* pIdx, const void* pVtx,
+                                        INT nStride) {
   return DeviceDrawUP(GL_FLOAT, nMode, 0, nCount, pIdx, true, pVtx, nStride);
 }
 
@@ -178,22 +193,27 @@ INT CZmrDevice::DrawPrimitiveUPi(INT nMode, INT nFirst, INT nCount, const void* 
   return DeviceDrawUP(GL_FIXED, nMode, nFirst, nCount, nullptr, false, pVtx, nStride);
 }
 
-INT CZmrDevice::DrawIndexedPrimitiveUPi(INT nMode, INT nCount, const void* pIdx, const void* pVtx, INT nStride) {
+INT CZmrDevice::DrawIndexedPrimitiveUPi(INT nMode, INT nCount, const void* pIdx, const void* pVtx,
+                                        INT nStride) {
   return DeviceDrawUP(GL_FIXED, nMode, 0, nCount, pIdx, true, pVtx, nStride);
 }
 
-INT ZMR_DrawPrimitiveUPf(INT nFormat, INT nMode, INT nFirst, INT nCount, const void* pVtx, INT nStride) {
+INT ZMR_DrawPrimitiveUPf(INT nFormat, INT nMode, INT nFirst, INT nCount, const void* pVtx,
+                         INT nStride) {
   return FreeDrawUP(nFormat, GL_FLOAT, nMode, nFirst, nCount, nullptr, false, pVtx, nStride);
 }
 
-INT ZMR_DrawIndexedPrimitiveUPf(INT nFormat, INT nMode, INT nCount, const void* pIdx, const void* pVtx, INT nStride) {
+INT ZMR_DrawIndexedPrimitiveUPf(INT nFormat, INT nMode, INT nCount, const void* pIdx,
+                                const void* pVtx, INT nStride) {
   return FreeDrawUP(nFormat, GL_FLOAT, nMode, 0, nCount, pIdx, true, pVtx, nStride);
 }
 
-INT ZMR_DrawPrimitiveUPi(INT nFormat, INT nMode, INT nFirst, INT nCount, const void* pVtx, INT nStride) {
+INT ZMR_DrawPrimitiveUPi(INT nFormat, INT nMode, INT nFirst, INT nCount, const void* pVtx,
+                         INT nStride) {
   return FreeDrawUP(nFormat, GL_FIXED, nMode, nFirst, nCount, nullptr, false, pVtx, nStride);
 }
 
-INT ZMR_DrawIndexedPrimitiveUPi(INT nFormat, INT nMode, INT nCount, const void* pIdx, const void* pVtx, INT nStride) {
+INT ZMR_DrawIndexedPrimitiveUPi(INT nFormat, INT nMode, INT nCount, const void* pIdx,
+                                const void* pVtx, INT nStride) {
   return FreeDrawUP(nFormat, GL_FIXED, nMode, 0, nCount, pIdx, true, pVtx, nStride);
 }

@@ -11,19 +11,19 @@ struct ZmrDevState {
   FLOAT mtWorld[16];
   FLOAT mtView[16];
   FLOAT mtProj[16];
-  INT   nViewportW;
-  INT   nViewportH;
-  INT   nBlendSrc;
-  INT   nBlendDest;
+  INT nViewportW;
+  INT nViewportH;
+  INT nBlendSrc;
+  INT nBlendDest;
 
-  INT   nFVF;
-  INT   nIndexType;
+  INT nFVF;
+  INT nIndexType;
   IZMR_Texture* pTexture[ZMR_DEV_STAGES];
-  INT   nAddressS[ZMR_DEV_STAGES];
-  INT   nAddressT[ZMR_DEV_STAGES];
-  INT   nFilterMin[ZMR_DEV_STAGES];
-  INT   nFilterMag[ZMR_DEV_STAGES];
-  INT   nStageOp[ZMR_DEV_STAGES];
+  INT nAddressS[ZMR_DEV_STAGES];
+  INT nAddressT[ZMR_DEV_STAGES];
+  INT nFilterMin[ZMR_DEV_STAGES];
+  INT nFilterMag[ZMR_DEV_STAGES];
+  INT nStageOp[ZMR_DEV_STAGES];
 };
 
 extern ZmrDevState g_zmrDev;

@@ -8,10 +8,10 @@
 #include "ZMR_Image.h"
 
 // Largest number of decoded bytes that one byte of file may stand for, by coding.
-#define KZIMG_RATIO_RAW   2     // uncompressed rows: at least half the pixels present
-#define KZIMG_RATIO_RLE   128   // a TGA run packet of 1 + b bytes gives up to 128 pixels
-#define KZIMG_RATIO_ZLIB  1032  // deflate's largest expansion
-#define KZIMG_RATIO_JPEG  1024  // flat progressive scans code many blocks in a few bits
+#define KZIMG_RATIO_RAW 2      // uncompressed rows: at least half the pixels present
+#define KZIMG_RATIO_RLE 128    // a TGA run packet of 1 + b bytes gives up to 128 pixels
+#define KZIMG_RATIO_ZLIB 1032  // deflate's largest expansion
+#define KZIMG_RATIO_JPEG 1024  // flat progressive scans code many blocks in a few bits
 
 // new (nothrow) BYTE[n]; null when n is 0 or memory is short.
 BYTE* KzImg_Alloc(size_t n);
@@ -22,30 +22,29 @@ bool KzImg_SizeFits(int64_t width, int64_t height, int64_t depth, int64_t fileLe
 
 // Little-endian fields of an in-memory file.
 inline uint32_t KzImg_Le16(const BYTE* p) { return p[0] | (p[1] << 8); }
-inline uint32_t KzImg_Le32(const BYTE* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | ((uint32_t)p[3] << 24);
+inline uint32_t KzImg_Le32(const BYTE* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | ((uint32_t)p[3] << 24);
 }
 
 // Takes a picture's rows as the decoder produces them, top row first, in place of one
 // block, so that the image object packs each row while it is still in the cache.
 class KzImgRows {
-public:
-    // Whether three-channel rows are wanted as four bytes a pixel (the fourth 255).
-    explicit KzImgRows(bool rgba) : m_bRgba(rgba) {}
-    virtual ~KzImgRows() = default;
-    KzImgRows(const KzImgRows&) = delete;
-    KzImgRows& operator=(const KzImgRows&) = delete;
-    bool WantsRgba() const { return m_bRgba; }
+ public:
+  // Whether three-channel rows are wanted as four bytes a pixel (the fourth 255).
+  explicit KzImgRows(bool rgba) : m_bRgba(rgba) {}
+  virtual ~KzImgRows() = default;
+  KzImgRows(const KzImgRows&) = delete;
+  KzImgRows& operator=(const KzImgRows&) = delete;
+  bool WantsRgba() const { return m_bRgba; }
 
-    // Told the size once the header is checked; false (out of memory) fails the decoder.
-    virtual bool Begin(INT width, INT height, INT depth) = 0;
-    // Where row y is decoded: width x depth bytes, or width x 4 for rgba rows.
-    virtual BYTE* Row(INT y) = 0;
-    virtual void RowDone(INT y) = 0;
+  // Told the size once the header is checked; false (out of memory) fails the decoder.
+  virtual bool Begin(INT width, INT height, INT depth) = 0;
+  // Where row y is decoded: width x depth bytes, or width x 4 for rgba rows.
+  virtual BYTE* Row(INT y) = 0;
+  virtual void RowDone(INT y) = 0;
 
-private:
-    bool m_bRgba;
+ private:
+  bool m_bRgba;
 };
 
 // The JPEG decoder of KzImg_LoadJpg, its rows going to rows; 0 or -1.

@@ -17,37 +17,37 @@ void KzImg_PackRgba(uint16_t* out, const BYTE* rgba, size_t count, INT depth, IN
                     INT* format, INT* type);
 
 class CZmrImage : public IZMR_Image {
-public:
-    CZmrImage() = default;
-    ~CZmrImage() override;
-    CZmrImage(const CZmrImage&) = delete;
-    CZmrImage& operator=(const CZmrImage&) = delete;
+ public:
+  CZmrImage() = default;
+  ~CZmrImage() override;
+  CZmrImage(const CZmrImage&) = delete;
+  CZmrImage& operator=(const CZmrImage&) = delete;
 
-    // Returns the bytes per pixel, or a negative code.
-    INT Create(const char* file, INT colorKey);
+  // Returns the bytes per pixel, or a negative code.
+  INT Create(const char* file, INT colorKey);
 
-    INT   GetFileType() override { return m_nKind; }
-    INT   GetFormat() override { return m_nFormat; }
-    INT   GetType() override { return m_nType; }
-    INT   GetImgW() override { return m_nImgW; }
-    INT   GetImgH() override { return m_nImgH; }
-    INT   GetImgD() override { return m_nImgD; }
-    INT   GetImgC() override { return m_nImgC; }
-    BYTE* GetPixels() override { return m_pPxl; }
-    INT   SaveToFile(const char* file, INT kind) override;
+  INT GetFileType() override { return m_nKind; }
+  INT GetFormat() override { return m_nFormat; }
+  INT GetType() override { return m_nType; }
+  INT GetImgW() override { return m_nImgW; }
+  INT GetImgH() override { return m_nImgH; }
+  INT GetImgD() override { return m_nImgD; }
+  INT GetImgC() override { return m_nImgC; }
+  BYTE* GetPixels() override { return m_pPxl; }
+  INT SaveToFile(const char* file, INT kind) override;
 
-private:
-    class Packer;
-    INT ConvertToCache(const char* file, Packer& packer);
+ private:
+  class Packer;
+  INT ConvertToCache(const char* file, Packer& packer);
 
-    INT   m_nKind = 0;
-    INT   m_nFormat = 0;
-    INT   m_nType = 0;
-    INT   m_nImgW = 0;
-    INT   m_nImgH = 0;
-    INT   m_nImgD = 0;
-    INT   m_nImgC = 0;
-    BYTE* m_pPxl = nullptr;
+  INT m_nKind = 0;
+  INT m_nFormat = 0;
+  INT m_nType = 0;
+  INT m_nImgW = 0;
+  INT m_nImgH = 0;
+  INT m_nImgD = 0;
+  INT m_nImgC = 0;
+  BYTE* m_pPxl = nullptr;
 };
 
 #endif

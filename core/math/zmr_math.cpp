@@ -2,14 +2,22 @@
 #include "ZMR_Math.h"
 
 // A view whose columns are the view axes a, b, c, with the eye moved to the origin.
-static ZMXMATRIX* ViewFromAxes(ZMXMATRIX* m, const ZMXVECTOR3& a, const ZMXVECTOR3& b, const ZMXVECTOR3& c,
-                               const ZMXVECTOR3* eye) {
+static ZMXMATRIX* ViewFromAxes(ZMXMATRIX* m, const ZMXVECTOR3& a, const ZMXVECTOR3& b,
+                               const ZMXVECTOR3& c, const ZMXVECTOR3* eye) {
   ZMXVECTOR3 e = -*eye;
   m->Identity();
-  m->_11 = a.x; m->_12 = b.x; m->_13 = c.x;
-  m->_21 = a.y; m->_22 = b.y; m->_23 = c.y;
-  m->_31 = a.z; m->_32 = b.z; m->_33 = c.z;
-  m->_41 = e * a; m->_42 = e * b; m->_43 = e * c;
+  m->_11 = a.x;
+  m->_12 = b.x;
+  m->_13 = c.x;
+  m->_21 = a.y;
+  m->_22 = b.y;
+  m->_23 = c.y;
+  m->_31 = a.z;
+  m->_32 = b.z;
+  m->_33 = c.z;
+  m->_41 = e * a;
+  m->_42 = e * b;
+  m->_43 = e * c;
   return m;
 }
 
@@ -68,21 +76,30 @@ ZMXMATRIX* ZMXMATRIX::PerspectiveFovRH(FLOAT fovy, FLOAT aspect, FLOAT zn, FLOAT
 ZMXMATRIX* ZMXMATRIX::RotationX(FLOAT angle) {
   FLOAT c = std::cos(angle), s = std::sin(angle);
   Identity();
-  _22 = c; _23 = s; _32 = -s; _33 = c;
+  _22 = c;
+  _23 = s;
+  _32 = -s;
+  _33 = c;
   return this;
 }
 
 ZMXMATRIX* ZMXMATRIX::RotationY(FLOAT angle) {
   FLOAT c = std::cos(angle), s = std::sin(angle);
   Identity();
-  _11 = c; _13 = -s; _31 = s; _33 = c;
+  _11 = c;
+  _13 = -s;
+  _31 = s;
+  _33 = c;
   return this;
 }
 
 ZMXMATRIX* ZMXMATRIX::RotationZ(FLOAT angle) {
   FLOAT c = std::cos(angle), s = std::sin(angle);
   Identity();
-  _11 = c; _12 = s; _21 = -s; _22 = c;
+  _11 = c;
+  _12 = s;
+  _21 = -s;
+  _22 = c;
   return this;
 }
 
@@ -92,8 +109,14 @@ ZMXMATRIX* ZMXMATRIX::RotationAxis(const ZMXVECTOR3* axis, FLOAT angle) {
   n.Normalize(axis);
   FLOAT x = n.x, y = n.y, z = n.z;
   Identity();
-  _11 = c + x * x * k;     _12 = x * y * k - z * s; _13 = x * z * k + y * s;
-  _21 = y * x * k + z * s; _22 = c + y * y * k;     _23 = y * z * k - x * s;
-  _31 = z * x * k - y * s; _32 = z * y * k + x * s; _33 = c + z * z * k;
+  _11 = c + x * x * k;
+  _12 = x * y * k - z * s;
+  _13 = x * z * k + y * s;
+  _21 = y * x * k + z * s;
+  _22 = c + y * y * k;
+  _23 = y * z * k - x * s;
+  _31 = z * x * k - y * s;
+  _32 = z * y * k + x * s;
+  _33 = c + z * z * k;
   return this;
 }

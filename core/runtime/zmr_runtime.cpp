@@ -11,10 +11,10 @@ namespace {
 
 INT DefaultRunFunc(ZMR_HANDLE) { return 0; }
 
-INT         g_bRunning = 0;
+INT g_bRunning = 0;
 ZMR_RUNFUNC g_pRunFunc = DefaultRunFunc;
-INT         g_nScnW = 640;
-INT         g_nScnH = 480;
+INT g_nScnW = 640;
+INT g_nScnH = 480;
 
 }  // namespace
 
@@ -67,7 +67,8 @@ DWORD ZMR_GetTime() { return ZMR_GetTickCount(); }
 INT ZMR_Sleep(INT nMilliseconds) {
   if (nMilliseconds <= 0) return 0;
   timespec ts = {nMilliseconds / 1000, (long)(nMilliseconds % 1000) * 1000000L};
-  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {}
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
   return 0;
 }
 

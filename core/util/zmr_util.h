@@ -13,26 +13,25 @@ size_t ZmrStr_Copy(char* dst, size_t size, const char* src);
 // A whole regular file in memory, read-only, for as long as the object lives. A large
 // file is mapped, so that it is read straight from the page cache, with no copy and no
 // zero-filled buffer; a small one is read into the heap.
-class ZmrFileMap
-{
-public:
-    ZmrFileMap() = default;
-    ~ZmrFileMap();
-    ZmrFileMap(const ZmrFileMap&) = delete;
-    ZmrFileMap& operator=(const ZmrFileMap&) = delete;
+class ZmrFileMap {
+ public:
+  ZmrFileMap() = default;
+  ~ZmrFileMap();
+  ZmrFileMap(const ZmrFileMap&) = delete;
+  ZmrFileMap& operator=(const ZmrFileMap&) = delete;
 
-    // Fails (-1) when the file cannot be opened or mapped, is no regular file, or is
-    // larger than maxBytes; the object is then empty.
-    INT Open(const char* path, size_t maxBytes);
-    const BYTE* Data() const { return m_pData; }
-    size_t Size() const { return m_nSize; }
+  // Fails (-1) when the file cannot be opened or mapped, is no regular file, or is
+  // larger than maxBytes; the object is then empty.
+  INT Open(const char* path, size_t maxBytes);
+  const BYTE* Data() const { return m_pData; }
+  size_t Size() const { return m_nSize; }
 
-private:
-    void Close();
-    const BYTE* m_pData = nullptr;
-    size_t m_nSize = 0;
-    void* m_pMap = nullptr;
-    BYTE* m_pHeap = nullptr;
+ private:
+  void Close();
+  const BYTE* m_pData = nullptr;
+  size_t m_nSize = 0;
+  void* m_pMap = nullptr;
+  BYTE* m_pHeap = nullptr;
 };
 
 // Reads a whole file into out. Fails (-1) when the file cannot be opened or read,

@@ -7,9 +7,8 @@
 #include "ZMX_Base.h"
 #include "ZMX_Input.h"
 
-class CMain : public CAppZmr
-{
-public:
+class CMain : public CAppZmr {
+ public:
   CMain();
 
   virtual INT Init();
@@ -21,15 +20,15 @@ public:
   // models. FrameMove is the pause followed by this.
   INT Advance();
 
-protected:
-  IZMX_Input*  m_pInput;
+ protected:
+  IZMX_Input* m_pInput;
   IZMX_Camera* m_pCam;
   IZMX_Entity* m_pAxis;
   IZMX_Entity* m_pGrid;
-  IZMX_Model*  m_pModelTxt;
-  IZMX_Model*  m_pInst1;
-  IZMX_Model*  m_pModelBin;
-  IZMX_Model*  m_pInst2;
+  IZMX_Model* m_pModelTxt;
+  IZMX_Model* m_pInst1;
+  IZMX_Model* m_pModelBin;
+  IZMX_Model* m_pInst2;
 };
 
 #endif

@@ -4,13 +4,11 @@
 
 #include "cmain.h"
 
-int main()
-{
+int main() {
   // Console lines show up as they are printed, also when the output goes to a file or pipe.
   setvbuf(stdout, 0, _IOLBF, 0);
 
   CMain app;
-  if (app.Create(0, 0, 0, 0) < 0)
-    return 0;
+  if (app.Create(0, 0, 0, 0) < 0) return 0;
   return app.Run();
 }

@@ -15,8 +15,13 @@ const INT kFpsWindow = 10;  // frames per frame-rate measurement
 }  // namespace
 
 CAppZmr::CAppZmr()
-  : m_hWnd(nullptr), m_pDev(nullptr), m_sTitle(), m_nScnW(0), m_nScnH(0),
-    m_dTimeFrame(0.0), m_fFps(30.0f) {
+    : m_hWnd(nullptr),
+      m_pDev(nullptr),
+      m_sTitle(),
+      m_nScnW(0),
+      m_nScnH(0),
+      m_dTimeFrame(0.0),
+      m_fFps(30.0f) {
   std::strcpy(m_sTitle, "ZMR_Tutorial");
   g_pApp = this;
 }
@@ -49,7 +54,8 @@ INT CAppZmr::Create(ZMR_HANDLE, ZMR_HANDLE, ZMR_HANDLE, ZMR_HANDLE) {
 }
 
 INT CAppZmr::Run() {
-  while (ZMR_Run() >= 0) {}
+  while (ZMR_Run() >= 0) {
+  }
   Cleanup();
   return 0;
 }

@@ -40,13 +40,13 @@ class CAppZmr : public IZMR_AppFrame {
   DOUBLE GetElapsedTime() { return m_dTimeFrame; }
 
  protected:
-  ZMR_HWND     m_hWnd;
+  ZMR_HWND m_hWnd;
   IZMR_Device* m_pDev;
-  char         m_sTitle[128];
-  INT          m_nScnW;
-  INT          m_nScnH;
-  DOUBLE       m_dTimeFrame;
-  FLOAT        m_fFps;
+  char m_sTitle[128];
+  INT m_nScnW;
+  INT m_nScnH;
+  DOUBLE m_dTimeFrame;
+  FLOAT m_fFps;
 };
 
 // The application object: the last CAppZmr constructed.

@@ -9,18 +9,14 @@ namespace {
 
 // Derived state from the previous and the current raw state: none, down, up, held. Old
 // bytes other than 0 and 1 (only SetCurKey / SetCurTsb leave them) give none.
-inline BYTE Derive(BYTE nOld, BYTE nCur)
-{
-  if (nOld == 0 && nCur == 1)
-    return ZMXINPUT_KEYDOWN;
-  if (nOld == 1)
-    return nCur == 1 ? ZMXINPUT_KEYPRESS : ZMXINPUT_KEYUP;
+inline BYTE Derive(BYTE nOld, BYTE nCur) {
+  if (nOld == 0 && nCur == 1) return ZMXINPUT_KEYDOWN;
+  if (nOld == 1) return nCur == 1 ? ZMXINPUT_KEYPRESS : ZMXINPUT_KEYUP;
   return ZMXINPUT_KEYNONE;
 }
 
 template <size_t N>
-void DeriveAll(BYTE (&cur)[N], const BYTE (&old)[N], BYTE (&map)[N])
-{
+void DeriveAll(BYTE (&cur)[N], const BYTE (&old)[N], BYTE (&map)[N]) {
   for (size_t i = 0; i < N; ++i) {
     cur[i] = cur[i] ? 1 : 0;
     map[i] = Derive(old[i], cur[i]);
@@ -28,19 +24,16 @@ void DeriveAll(BYTE (&cur)[N], const BYTE (&old)[N], BYTE (&map)[N])
 }
 
 // Gradient of the last update, then the position becomes the old one.
-void Advance(const FLOAT* pos, FLOAT* old, FLOAT* grd)
-{
+void Advance(const FLOAT* pos, FLOAT* old, FLOAT* grd) {
   for (int i = 0; i < 3; ++i) {
     grd[i] = pos[i] - old[i];
     old[i] = pos[i];
   }
 }
 
-class CZmxInput : public IZMX_Input
-{
-public:
-  CZmxInput() : m_bActive(1)
-  {
+class CZmxInput : public IZMX_Input {
+ public:
+  CZmxInput() : m_bActive(1) {
     ClearStates();
     memset(m_vcAjsPos, 0, sizeof(m_vcAjsPos));
     memset(m_vcAjsOld, 0, sizeof(m_vcAjsOld));
@@ -50,14 +43,12 @@ public:
 
   ~CZmxInput() override { ZMX_InputClose(); }
 
-  INT Open(ZMR_HANDLE p1, ZMR_HANDLE p2)
-  {
+  INT Open(ZMR_HANDLE p1, ZMR_HANDLE p2) {
     if (ZMX_InputOpen(p2) < 0) {
       ZMR_LOGERR("ZMX_InputOpen() Failed\n");
       return ZMR_ENOTREADY;
     }
-    if (p1)
-      ((PZMR_DEVICE)p1)->SetInput(this);
+    if (p1) ((PZMR_DEVICE)p1)->SetInput(this);
     return 0;
   }
 
@@ -83,13 +74,10 @@ public:
 
   void SetCurKey(BYTE* pKey, INT n) override { CopyIn(m_KeyCur, pKey, n, ZMXINPUT_MAX_KEY); }
   void SetCurTsb(BYTE* pTsb, INT n) override { CopyIn(m_TsbCur, pTsb, n, ZMXINPUT_MAX_TSB); }
-  void SetTsbPos(FLOAT* pPos) override
-  {
-    if (pPos)
-      memcpy(m_vcTsbPos, pPos, sizeof(m_vcTsbPos));
+  void SetTsbPos(FLOAT* pPos) override {
+    if (pPos) memcpy(m_vcTsbPos, pPos, sizeof(m_vcTsbPos));
   }
-  ZMR_STATE IsInRect(INT x0, INT y0, INT x1, INT y1) override
-  {
+  ZMR_STATE IsInRect(INT x0, INT y0, INT x1, INT y1) override {
     FLOAT x = m_vcTsbPos[0], y = m_vcTsbPos[1];
     return m_bActive && (FLOAT)x0 <= x && x <= (FLOAT)x1 && (FLOAT)y0 <= y && y <= (FLOAT)y1;
   }
@@ -97,16 +85,13 @@ public:
   void SetActive(INT bActive) override { m_bActive = bActive; }
   INT GetActive() override { return m_bActive; }
 
-private:
+ private:
   ZMR_STATE Is(ZMR_STATE nState, BYTE nWanted) const { return m_bActive && nState == nWanted; }
   static bool IsNonZero(const FLOAT* v) { return v[0] != 0 || v[1] != 0 || v[2] != 0; }
-  static void CopyIn(BYTE* dst, const BYTE* src, INT n, INT nMax)
-  {
-    if (src && n > 0)
-      memcpy(dst, src, (size_t)(n < nMax ? n : nMax));
+  static void CopyIn(BYTE* dst, const BYTE* src, INT n, INT nMax) {
+    if (src && n > 0) memcpy(dst, src, (size_t)(n < nMax ? n : nMax));
   }
-  void ClearStates()
-  {
+  void ClearStates() {
     memset(m_KeyCur, 0, sizeof(m_KeyCur));
     memset(m_KeyOld, 0, sizeof(m_KeyOld));
     memset(m_KeyMap, 0, sizeof(m_KeyMap));
@@ -117,13 +102,13 @@ private:
     memset(m_vcTsbOld, 0, sizeof(m_vcTsbOld));
   }
 
-  INT   m_bActive;
-  BYTE  m_KeyCur[ZMXINPUT_MAX_KEY];
-  BYTE  m_KeyOld[ZMXINPUT_MAX_KEY];
-  BYTE  m_KeyMap[ZMXINPUT_MAX_KEY];
-  BYTE  m_TsbCur[ZMXINPUT_MAX_TSB];
-  BYTE  m_TsbOld[ZMXINPUT_MAX_TSB];
-  BYTE  m_TsbMap[ZMXINPUT_MAX_TSB];
+  INT m_bActive;
+  BYTE m_KeyCur[ZMXINPUT_MAX_KEY];
+  BYTE m_KeyOld[ZMXINPUT_MAX_KEY];
+  BYTE m_KeyMap[ZMXINPUT_MAX_KEY];
+  BYTE m_TsbCur[ZMXINPUT_MAX_TSB];
+  BYTE m_TsbOld[ZMXINPUT_MAX_TSB];
+  BYTE m_TsbMap[ZMXINPUT_MAX_TSB];
   FLOAT m_vcAjsPos[3];
   FLOAT m_vcAjsOld[3];
   FLOAT m_vcAjsGrd[3];
@@ -132,8 +117,7 @@ private:
   FLOAT m_vcTsbGrd[3];
 };
 
-INT CZmxInput::Update()
-{
+INT CZmxInput::Update() {
   memcpy(m_KeyOld, m_KeyCur, sizeof(m_KeyCur));
   memset(m_KeyCur, 0, sizeof(m_KeyCur));
   memset(m_KeyMap, 0, sizeof(m_KeyMap));
@@ -169,10 +153,8 @@ INT CZmxInput::Update()
 
 }  // namespace
 
-INT ZMX_CreateInput(char*, PZMX_INPUT* pOut, ZMR_HANDLE p1, ZMR_HANDLE p2, ZMR_HANDLE, ZMR_HANDLE)
-{
-  if (!pOut)
-    return ZMR_ECREATE;
+INT ZMX_CreateInput(char*, PZMX_INPUT* pOut, ZMR_HANDLE p1, ZMR_HANDLE p2, ZMR_HANDLE, ZMR_HANDLE) {
+  if (!pOut) return ZMR_ECREATE;
   *pOut = nullptr;
   CZmxInput* pInput = new CZmxInput;
   if (pInput->Open(p1, p2) < 0) {
@@ -183,8 +165,7 @@ INT ZMX_CreateInput(char*, PZMX_INPUT* pOut, ZMR_HANDLE p1, ZMR_HANDLE p2, ZMR_H
   return 0;
 }
 
-INT ZMX_DestroyInput(PZMX_INPUT* pInput)
-{
+INT ZMX_DestroyInput(PZMX_INPUT* pInput) {
   if (pInput && *pInput) {
     delete *pInput;
     *pInput = nullptr;

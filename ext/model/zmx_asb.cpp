@@ -17,55 +17,65 @@
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the file layout is the memory image");
 static_assert(sizeof(ZMXASE_HEADER) == 40 && sizeof(ZMXASE_KEY) == 20 && sizeof(ZMXASE_FACE) == 6 &&
-              sizeof(ZMXASE_VTX_T) == 20 && sizeof(ZMXMATRIX) == 64, "records are written as they are");
+                  sizeof(ZMXASE_VTX_T) == 20 && sizeof(ZMXMATRIX) == 64,
+              "records are written as they are");
 
 namespace {
 
 enum : size_t {
   ASB_HEAD = 64,
-  ASB_MTL  = ZMXASB_TEX_LEN,
-  ASB_GEO  = 256,
+  ASB_MTL = ZMXASB_TEX_LEN,
+  ASB_GEO = 256,
   ASB_FACE = sizeof(ZMXASE_FACE),
-  ASB_KEY  = sizeof(ZMXASE_KEY),
+  ASB_KEY = sizeof(ZMXASE_KEY),
   // Offsets in a geometry entry.
-  GEO_PRNT = 32, GEO_MTL = 36, GEO_FCE = 40, GEO_VTX = 44, GEO_FVF = 48, GEO_STRD = 52,
-  GEO_WORLD = 56, GEO_LOCAL = 120, GEO_TM = 184, GEO_ROT = 248, GEO_TRS = 252,
+  GEO_PRNT = 32,
+  GEO_MTL = 36,
+  GEO_FCE = 40,
+  GEO_VTX = 44,
+  GEO_FVF = 48,
+  GEO_STRD = 52,
+  GEO_WORLD = 56,
+  GEO_LOCAL = 120,
+  GEO_TM = 184,
+  GEO_ROT = 248,
+  GEO_TRS = 252,
 };
 
 // A model file is read whole before anything is allocated; this bounds that read.
 const size_t ASB_MAX_FILE = (size_t)256 << 20;
 
 void PutInt(BYTE* p, INT v) { memcpy(p, &v, 4); }
-INT  GetInt(const BYTE* p) { INT v; memcpy(&v, p, 4); return v; }
+INT GetInt(const BYTE* p) {
+  INT v;
+  memcpy(&v, p, 4);
+  return v;
+}
 
-INT StrideOf(INT fvf)
-{
+INT StrideOf(INT fvf) {
   switch (fvf) {
-  case ZMXASE_FVF_POS:    return sizeof(ZMXVECTOR3);
-  case ZMXASE_FVF_POSTEX: return sizeof(ZMXASE_VTX_T);
-  case 0: case 8:         return 0;  // nothing to draw
-  default:                return -1;
+    case ZMXASE_FVF_POS: return sizeof(ZMXVECTOR3);
+    case ZMXASE_FVF_POSTEX: return sizeof(ZMXASE_VTX_T);
+    case 0:
+    case 8: return 0;  // nothing to draw
+    default: return -1;
   }
 }
 
 // Checks that a file image holds together: every count and index is then safe to use.
 // Returns the reason of the first fault, or null.
-const char* CheckAsb(const BYTE* p, size_t len)
-{
-  if (len < ASB_HEAD)
-    return "shorter than its header";
+const char* CheckAsb(const BYTE* p, size_t len) {
+  if (len < ASB_HEAD) return "shorter than its header";
   if (memcmp(p, ZMXASE_VERSION, sizeof(ZMXASE_VERSION)) != 0)
     return "no \"" ZMXASE_VERSION "\" version";
 
   const INT nMtl = GetInt(p + offsetof(ZMXASE_HEADER, nMtl));
   const INT nGeo = GetInt(p + offsetof(ZMXASE_HEADER, nGeo));
-  if (nMtl < 0 || nGeo < 0)
-    return "negative material or geometry count";
+  if (nMtl < 0 || nGeo < 0) return "negative material or geometry count";
 
   // Every term is below 2^38, so the sum cannot overflow before it passes len.
   uint64_t need = ASB_HEAD + (uint64_t)ASB_MTL * nMtl + (uint64_t)ASB_GEO * nGeo;
-  if (need > len)
-    return "more materials or geometries than the file holds";
+  if (need > len) return "more materials or geometries than the file holds";
 
   const BYTE* geo = p + ASB_HEAD + ASB_MTL * (size_t)nMtl;
   for (INT i = 0; i < nGeo; ++i) {
@@ -74,24 +84,16 @@ const char* CheckAsb(const BYTE* p, size_t len)
     const INT nF = GetInt(e + GEO_FCE), nV = GetInt(e + GEO_VTX);
     const INT fvf = GetInt(e + GEO_FVF), strd = GetInt(e + GEO_STRD);
     const INT nR = GetInt(e + GEO_ROT), nP = GetInt(e + GEO_TRS);
-    if (prnt < -1 || prnt >= nGeo)
-      return "parent index out of range";
-    if (mtl < -1 || mtl >= nMtl)
-      return "material index out of range";
-    if (nF < 0 || nV < 0 || nR < 0 || nP < 0)
-      return "negative face, vertex or key count";
-    if (StrideOf(fvf) < 0)
-      return "unknown vertex format";
-    if (strd != StrideOf(fvf))
-      return "stride does not match the vertex format";
-    if (strd == 0 && (nF || nV))
-      return "faces or vertices without a vertex format";
+    if (prnt < -1 || prnt >= nGeo) return "parent index out of range";
+    if (mtl < -1 || mtl >= nMtl) return "material index out of range";
+    if (nF < 0 || nV < 0 || nR < 0 || nP < 0) return "negative face, vertex or key count";
+    if (StrideOf(fvf) < 0) return "unknown vertex format";
+    if (strd != StrideOf(fvf)) return "stride does not match the vertex format";
+    if (strd == 0 && (nF || nV)) return "faces or vertices without a vertex format";
     need += (uint64_t)ASB_FACE * nF + (uint64_t)nV * strd + (uint64_t)ASB_KEY * ((uint64_t)nR + nP);
-    if (need > len)
-      return "more faces, vertices or keys than the file holds";
+    if (need > len) return "more faces, vertices or keys than the file holds";
   }
-  if (need != len)
-    return "longer than its contents";
+  if (need != len) return "longer than its contents";
 
   const BYTE* mesh = geo + ASB_GEO * (size_t)nGeo;
   for (INT i = 0; i < nGeo; ++i) {
@@ -100,8 +102,7 @@ const char* CheckAsb(const BYTE* p, size_t len)
     for (size_t k = 0; k < 3 * nF; ++k) {
       uint16_t idx;
       memcpy(&idx, mesh + 2 * k, 2);
-      if (idx >= nV)
-        return "vertex index out of range";
+      if (idx >= nV) return "vertex index out of range";
     }
     mesh += ASB_FACE * nF + nV * (size_t)GetInt(e + GEO_STRD);
   }
@@ -109,10 +110,8 @@ const char* CheckAsb(const BYTE* p, size_t len)
 }
 
 template <class T>
-T* CopyArray(const BYTE*& src, size_t count)
-{
-  if (!count)
-    return nullptr;
+T* CopyArray(const BYTE*& src, size_t count) {
+  if (!count) return nullptr;
   T* dst = new T[count];
   memcpy((void*)dst, src, sizeof(T) * count);
   src += sizeof(T) * count;
@@ -121,19 +120,15 @@ T* CopyArray(const BYTE*& src, size_t count)
 
 }  // namespace
 
-INT CZmxAseTxt::WriteAsb()
-{
+INT CZmxAseTxt::WriteAsb() {
   char path[ZMXASE_TEX_LEN * 2];
-  if (ZmxAse_SidePath(path, sizeof(path), m_sFile, ".asb", true) < 0)
-    return -1;
+  if (ZmxAse_SidePath(path, sizeof(path), m_sFile, ".asb", true) < 0) return -1;
   FILE* fp = fopen(path, "wb");
-  if (!fp)
-    return -1;
+  if (!fp) return -1;
 
   bool ok = true;
   auto put = [&](const void* p, size_t size, size_t count) {
-    if (count && ok)
-      ok = fwrite(p, size, count, fp) == count;
+    if (count && ok) ok = fwrite(p, size, count, fp) == count;
   };
 
   BYTE head[ASB_HEAD] = {};
@@ -178,19 +173,16 @@ INT CZmxAseTxt::WriteAsb()
   }
 
   ok = (fclose(fp) == 0) && ok;
-  if (!ok)
-    remove(path);  // a half-written file would only be refused when read
+  if (!ok) remove(path);  // a half-written file would only be refused when read
   return ok ? 0 : -1;
 }
 
-INT CZmxAseBin::ReadAsb()
-{
+INT CZmxAseBin::ReadAsb() {
   std::vector<BYTE> file;
   const char* why = nullptr;
   if (ZmrFile_ReadAll(m_sFile, &file, ASB_MAX_FILE) < 0) {
     FILE* fp = fopen(m_sFile, "rb");
-    if (!fp)
-      return ZMR_EFILE;
+    if (!fp) return ZMR_EFILE;
     fclose(fp);
     why = "unreadable or larger than 256 MiB";
   } else {
@@ -212,8 +204,7 @@ INT CZmxAseBin::ReadAsb()
       m_pMtl[i].sTex[ASB_MTL - 1] = 0;
     }
   }
-  if (m_Header.nGeo <= 0)
-    return 0;
+  if (m_Header.nGeo <= 0) return 0;
 
   m_pGeo = new ZMXASB_GEO[m_Header.nGeo];
   for (INT i = 0; i < m_Header.nGeo; ++i, p += ASB_GEO) {
@@ -221,10 +212,10 @@ INT CZmxAseBin::ReadAsb()
     memcpy(g.sName, p, ZMXASE_NAME_LEN);
     g.sName[ZMXASE_NAME_LEN - 1] = 0;
     g.nPrnt = GetInt(p + GEO_PRNT);
-    g.nMtl  = GetInt(p + GEO_MTL);
+    g.nMtl = GetInt(p + GEO_MTL);
     g.nRfce = GetInt(p + GEO_FCE);
     g.nRvtx = GetInt(p + GEO_VTX);
-    g.nFVF  = GetInt(p + GEO_FVF);
+    g.nFVF = GetInt(p + GEO_FVF);
     g.nStrd = GetInt(p + GEO_STRD);
     memcpy((void*)&g.mtW, p + GEO_WORLD, sizeof(ZMXMATRIX));
     memcpy((void*)&g.mtL, p + GEO_LOCAL, sizeof(ZMXMATRIX));

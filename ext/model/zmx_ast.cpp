@@ -9,14 +9,12 @@
 #include "model/zmx_ast.h"
 #include "ZMR_Util.h"
 
-INT ZmxAse_SidePath(char* out, size_t size, const char* file, const char* tail, bool withDrive)
-{
+INT ZmxAse_SidePath(char* out, size_t size, const char* file, const char* tail, bool withDrive) {
   char drive[KZSTR_DRIVE_MAX], dir[KZSTR_DIR_MAX], name[KZSTR_NAME_MAX];
   KzStr_SplitPath(file, drive, dir, name, nullptr);
   int n = snprintf(out, size, "%s%s%s%s", withDrive ? drive : "", dir, name, tail);
   if (n < 0 || (size_t)n >= size) {
-    if (size)
-      out[0] = 0;
+    if (size) out[0] = 0;
     return -1;
   }
   return 0;
@@ -25,19 +23,15 @@ INT ZmxAse_SidePath(char* out, size_t size, const char* file, const char* tail, 
 namespace {
 
 // Right-aligns the len characters at tmp in width, after an optional minus sign.
-char* PutPadded(char* p, bool minus, const char* tmp, int len, int width)
-{
-  for (int n = len + (minus ? 1 : 0); n < width; ++n)
-    *p++ = ' ';
-  if (minus)
-    *p++ = '-';
+char* PutPadded(char* p, bool minus, const char* tmp, int len, int width) {
+  for (int n = len + (minus ? 1 : 0); n < width; ++n) *p++ = ' ';
+  if (minus) *p++ = '-';
   memcpy(p, tmp, (size_t)len);
   return p + len;
 }
 
 // Writes the decimal digits of v backwards, ending at end; returns the first.
-char* Digits(char* end, uint64_t v, int atLeast)
-{
+char* Digits(char* end, uint64_t v, int atLeast) {
   char* p = end;
   do {
     *--p = (char)('0' + v % 10);
@@ -48,8 +42,7 @@ char* Digits(char* end, uint64_t v, int atLeast)
 
 }  // namespace
 
-char* ZmxAst_PutInt(char* p, INT v, int width)
-{
+char* ZmxAst_PutInt(char* p, INT v, int width) {
   char tmp[16];
   char* end = tmp + sizeof(tmp);
   uint64_t mag = v < 0 ? (uint64_t)(-(int64_t)v) : (uint64_t)v;
@@ -57,8 +50,7 @@ char* ZmxAst_PutInt(char* p, INT v, int width)
   return PutPadded(p, v < 0, first, (int)(end - first), width);
 }
 
-char* ZmxAst_PutFixed(char* p, FLOAT v, int width, int prec)
-{
+char* ZmxAst_PutFixed(char* p, FLOAT v, int width, int prec) {
   // Exact decimal rounding (ties to even, as printf) of m * 2^e * 10^prec in 64 bits:
   // m < 2^24 and 10^prec < 2^20, and values from 2^31 on take the slow path.
   if (!std::isfinite(v) || std::fabs(v) >= 2147483648.0f || prec < 0 || prec > 6)
@@ -76,8 +68,7 @@ char* ZmxAst_PutFixed(char* p, FLOAT v, int width, int prec)
     e = -149;
 
   uint64_t scale = 1;
-  for (int i = 0; i < prec; ++i)
-    scale *= 10;
+  for (int i = 0; i < prec; ++i) scale *= 10;
   uint64_t q;
   if (e >= 0)
     q = (m << e) * scale;
@@ -88,8 +79,7 @@ char* ZmxAst_PutFixed(char* p, FLOAT v, int width, int prec)
     const uint64_t num = m * scale, half = (uint64_t)1 << (s - 1);
     const uint64_t rem = num & ((half << 1) - 1);
     q = num >> s;
-    if (rem > half || (rem == half && (q & 1)))
-      ++q;
+    if (rem > half || (rem == half && (q & 1))) ++q;
   }
 
   char tmp[40];
@@ -106,42 +96,42 @@ char* ZmxAst_PutFixed(char* p, FLOAT v, int width, int prec)
 namespace {
 
 // Text mode is binary mode here; the dump of a large scene is long, so a wide buffer.
-FILE* OpenSide(const char* file, const char* tail, bool withDrive)
-{
+FILE* OpenSide(const char* file, const char* tail, bool withDrive) {
   char path[ZMXASE_TEX_LEN * 2];
-  if (ZmxAse_SidePath(path, sizeof(path), file, tail, withDrive) < 0)
-    return nullptr;
+  if (ZmxAse_SidePath(path, sizeof(path), file, tail, withDrive) < 0) return nullptr;
   FILE* fp = fopen(path, "w");
-  if (fp)
-    setvbuf(fp, nullptr, _IOFBF, 1 << 16);
+  if (fp) setvbuf(fp, nullptr, _IOFBF, 1 << 16);
   return fp;
 }
 
 // One dump line is built in memory and written at once; a float takes at most 47
 // characters, so a line of five fits.
-struct AstLine
-{
-  char  sBuf[320];
+struct AstLine {
+  char sBuf[320];
   char* pEnd;
 
   explicit AstLine(const char* lead) : pEnd(sBuf) { Text(lead); }
-  void Text(const char* s) { size_t n = strlen(s); memcpy(pEnd, s, n); pEnd += n; }
+  void Text(const char* s) {
+    size_t n = strlen(s);
+    memcpy(pEnd, s, n);
+    pEnd += n;
+  }
   void Int(INT v, int width) { pEnd = ZmxAst_PutInt(pEnd, v, width); }
   // n values, one blank between them.
-  void Fixed(const FLOAT* v, int n, int width, int prec)
-  {
+  void Fixed(const FLOAT* v, int n, int width, int prec) {
     for (int i = 0; i < n; ++i) {
-      if (i)
-        *pEnd++ = ' ';
+      if (i) *pEnd++ = ' ';
       pEnd = ZmxAst_PutFixed(pEnd, v[i], width, prec);
     }
   }
-  void Write(FILE* fp) { *pEnd++ = '\n'; fwrite(sBuf, 1, (size_t)(pEnd - sBuf), fp); }
+  void Write(FILE* fp) {
+    *pEnd++ = '\n';
+    fwrite(sBuf, 1, (size_t)(pEnd - sBuf), fp);
+  }
 };
 
 // "\t%s:\n", then four rows "\t\t%12.6f %12.6f %12.6f %12.6f\n".
-void PutMatrix(FILE* fp, const char* title, const ZMXMATRIX& m)
-{
+void PutMatrix(FILE* fp, const char* title, const ZMXMATRIX& m) {
   fprintf(fp, "\t%s:\n", title);
   for (int i = 0; i < 16; i += 4) {
     AstLine line("\t\t");
@@ -151,8 +141,7 @@ void PutMatrix(FILE* fp, const char* title, const ZMXMATRIX& m)
 }
 
 // "\t%4d %12.6f ..." with count values after the frame.
-void PutKeys(FILE* fp, const char* title, const std::vector<ZMXASE_KEY>& keys, int count)
-{
+void PutKeys(FILE* fp, const char* title, const std::vector<ZMXASE_KEY>& keys, int count) {
   fprintf(fp, "\t%s:\n", title);
   for (const ZMXASE_KEY& k : keys) {
     AstLine line("\t");
@@ -165,11 +154,9 @@ void PutKeys(FILE* fp, const char* title, const std::vector<ZMXASE_KEY>& keys, i
 
 }  // namespace
 
-INT CZmxAseTxt::WriteCnf()
-{
+INT CZmxAseTxt::WriteCnf() {
   FILE* fp = OpenSide(m_sFile, "Cnf.txt", false);
-  if (!fp)
-    return -1;
+  if (!fp) return -1;
   for (INT i = 0; i < m_Header.nGeo; ++i) {
     fprintf(fp, "%s\n", g_ZmxAseKey[ZMXASE_GEOMOBJECT].sKey);
     fprintf(fp, "\t%s\t\"%s\"\n", g_ZmxAseKey[ZMXASE_NODE_NAME].sKey, m_pGeo[i].sName);
@@ -179,15 +166,13 @@ INT CZmxAseTxt::WriteCnf()
   return fclose(fp) == 0 ? 0 : -1;
 }
 
-INT CZmxAseTxt::WriteAst()
-{
+INT CZmxAseTxt::WriteAst() {
   FILE* fp = OpenSide(m_sFile, ".ast", true);
-  if (!fp)
-    return -1;
+  if (!fp) return -1;
 
   fprintf(fp, "Version: %s\n", m_Header.sVer);
-  fprintf(fp, "FrameBeginEndFpsTick: %3d %3d %3d %3d\n\n",
-          m_Header.nFrmF, m_Header.nFrmL, m_Header.nFrmS, m_Header.nFrmT);
+  fprintf(fp, "FrameBeginEndFpsTick: %3d %3d %3d %3d\n\n", m_Header.nFrmF, m_Header.nFrmL,
+          m_Header.nFrmS, m_Header.nFrmT);
   fprintf(fp, "MaterialGeometryNum: %3d %3d\n\n", m_Header.nMtl, m_Header.nGeo);
   for (INT i = 0; i < m_Header.nMtl; ++i)
     fprintf(fp, "\nMaterial: %3d\n\tTextureDif: \"%s\"\n", i, m_pMtl[i].sTex);
@@ -197,7 +182,8 @@ INT CZmxAseTxt::WriteAst()
     const ZMXASE_GEO& g = m_pGeo[i];
     fprintf(fp, "\nGeoIdxPrnMtl: %2d %2d %2d ", i, g.nPrnt, g.nMtl);
     fprintf(fp, "\"%s\"\t\"%s\"\n", g.sName, g.sPrnt);
-    fprintf(fp, "\tFaceVtxFVFStride: %3d  %3d 0x%X %d\n", g.nRfce, g.nRvtx, (unsigned)g.nFVF, g.nStrd);
+    fprintf(fp, "\tFaceVtxFVFStride: %3d  %3d 0x%X %d\n", g.nRfce, g.nRvtx, (unsigned)g.nFVF,
+            g.nStrd);
 
     // "\t%4d %4d %4d\n"
     fprintf(fp, "\tFaces:\n");

@@ -5,25 +5,32 @@
 
 template <class S>
 CZmxAseInst<S>::CZmxAseInst()
-  : m_pDev(nullptr), m_pSrc(nullptr), m_nFrmF(0), m_nFrmL(0), m_nFrmS(0), m_nFrmT(0), m_nMtl(0),
-    m_pMtl(nullptr), m_nGeo(0), m_pGeo(nullptr), m_dFrame(0), m_dTime(0), m_nFrmBgn(0), m_nFrmEnd(0),
-    m_pNode(nullptr)
-{
-}
+    : m_pDev(nullptr),
+      m_pSrc(nullptr),
+      m_nFrmF(0),
+      m_nFrmL(0),
+      m_nFrmS(0),
+      m_nFrmT(0),
+      m_nMtl(0),
+      m_pMtl(nullptr),
+      m_nGeo(0),
+      m_pGeo(nullptr),
+      m_dFrame(0),
+      m_dTime(0),
+      m_nFrmBgn(0),
+      m_nFrmEnd(0),
+      m_pNode(nullptr) {}
 
 template <class S>
-CZmxAseInst<S>::~CZmxAseInst()
-{
+CZmxAseInst<S>::~CZmxAseInst() {
   Destroy();
 }
 
 // A source of the other kind, or another instance, is refused rather than misread.
 template <class S>
-INT CZmxAseInst<S>::Create(ZMR_HANDLE p1, ZMR_HANDLE, ZMR_HANDLE, ZMR_HANDLE)
-{
+INT CZmxAseInst<S>::Create(ZMR_HANDLE p1, ZMR_HANDLE, ZMR_HANDLE, ZMR_HANDLE) {
   S* src = dynamic_cast<S*>((IZMX_Model*)p1);
-  if (!src)
-    return ZMR_EFAIL;
+  if (!src) return ZMR_EFAIL;
 
   m_pSrc = src;
   m_nFrmF = src->m_Header.nFrmF;
@@ -50,8 +57,7 @@ INT CZmxAseInst<S>::Create(ZMR_HANDLE p1, ZMR_HANDLE, ZMR_HANDLE, ZMR_HANDLE)
 }
 
 template <class S>
-INT CZmxAseInst<S>::Destroy()
-{
+INT CZmxAseInst<S>::Destroy() {
   delete[] m_pNode;
   m_pNode = nullptr;
   m_pSrc = nullptr;
@@ -59,32 +65,26 @@ INT CZmxAseInst<S>::Destroy()
 }
 
 template <class S>
-INT CZmxAseInst<S>::FrameMove()
-{
+INT CZmxAseInst<S>::FrameMove() {
   FLOAT x = ZmxAse_Frame(&m_dFrame, &m_dTime, m_nFrmS, m_nFrmL);
-  if (m_pNode)
-    ZmxAse_Pose(m_pGeo, m_pNode, m_nGeo, x);
+  if (m_pNode) ZmxAse_Pose(m_pGeo, m_pNode, m_nGeo, x);
   return 0;
 }
 
 template <class S>
-INT CZmxAseInst<S>::Render()
-{
-  if (!m_pGeo || !m_pNode || !m_pDev)
-    return 0;
+INT CZmxAseInst<S>::Render() {
+  if (!m_pGeo || !m_pNode || !m_pDev) return 0;
   return ZmxAse_Render(m_pDev, m_pGeo, m_pNode, m_nGeo, m_pMtl, m_nMtl, m_mtWorld);
 }
 
 template <class S>
-INT CZmxAseInst<S>::SetAttrib(INT code, ZMR_HANDLE value)
-{
+INT CZmxAseInst<S>::SetAttrib(INT code, ZMR_HANDLE value) {
   return ZmxAse_SetAttrib(this, m_nFrmF, m_nFrmL, m_nFrmS, code, value);
 }
 
 // The geometry world matrices answered are the source's own animated state.
 template <class S>
-INT CZmxAseInst<S>::GetAttrib(INT code, ZMR_HANDLE value)
-{
+INT CZmxAseInst<S>::GetAttrib(INT code, ZMR_HANDLE value) {
   return ZmxAse_GetAttrib(this, m_pGeo, m_nGeo, code, value);
 }
 

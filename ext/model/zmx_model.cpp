@@ -8,16 +8,28 @@
 #include "util/zmr_log.h"
 #include "util/zmr_util.h"
 
-ZMXASE_HEADER::ZMXASE_HEADER() : nFrmF(0), nFrmL(0), nFrmS(0), nFrmT(0), nMtl(0), nGeo(0)
-{
+ZMXASE_HEADER::ZMXASE_HEADER() : nFrmF(0), nFrmL(0), nFrmS(0), nFrmT(0), nMtl(0), nGeo(0) {
   memset(sVer, 0, sizeof(sVer));
   ZmrStr_Copy(sVer, sizeof(sVer), ZMXASE_VERSION);
 }
 
 ZMXASE_GEO::ZMXASE_GEO()
-  : nPrnt(-1), nMtl(-1), nVtx(0), nFce(0), nTvtx(0), nTfce(0), pVtx(nullptr), pFce(nullptr),
-    pTvtx(nullptr), pTfce(nullptr), nRfce(0), nRvtx(0), pRfce(nullptr), pRvtx(nullptr), nFVF(0), nStrd(0)
-{
+    : nPrnt(-1),
+      nMtl(-1),
+      nVtx(0),
+      nFce(0),
+      nTvtx(0),
+      nTfce(0),
+      pVtx(nullptr),
+      pFce(nullptr),
+      pTvtx(nullptr),
+      pTfce(nullptr),
+      nRfce(0),
+      nRvtx(0),
+      pRfce(nullptr),
+      pRvtx(nullptr),
+      nFVF(0),
+      nStrd(0) {
   memset(sName, 0, sizeof(sName));
   memset(sPrnt, 0, sizeof(sPrnt));
 }
@@ -25,20 +37,18 @@ ZMXASE_GEO::ZMXASE_GEO()
 ZMXASE_GEO::~ZMXASE_GEO() { Release(); }
 
 template <class T>
-static void ZmxAse_FreeArray(T*& p)
-{
+static void ZmxAse_FreeArray(T*& p) {
   delete[] p;
   p = nullptr;
 }
 
 static void ZmxAse_FreeArray(void*& p)  // render vertices: BYTE[vertex count * stride]
 {
-  delete[] (BYTE*)p;
+  delete[](BYTE*) p;
   p = nullptr;
 }
 
-void ZMXASE_GEO::ReleaseParse()
-{
+void ZMXASE_GEO::ReleaseParse() {
   ZmxAse_FreeArray(pVtx);
   ZmxAse_FreeArray(pFce);
   ZmxAse_FreeArray(pTvtx);
@@ -46,8 +56,7 @@ void ZMXASE_GEO::ReleaseParse()
   nVtx = nFce = nTvtx = nTfce = 0;
 }
 
-void ZMXASE_GEO::Release()
-{
+void ZMXASE_GEO::Release() {
   ReleaseParse();
   ZmxAse_FreeArray(pRfce);
   ZmxAse_FreeArray(pRvtx);
@@ -56,16 +65,24 @@ void ZMXASE_GEO::Release()
 }
 
 ZMXASB_GEO::ZMXASB_GEO()
-  : nPrnt(-1), nMtl(-1), nRfce(0), nRvtx(0), pRfce(nullptr), pRvtx(nullptr), nFVF(0), nStrd(0),
-    nRot(0), nTrs(0), pRot(nullptr), pTrs(nullptr)
-{
+    : nPrnt(-1),
+      nMtl(-1),
+      nRfce(0),
+      nRvtx(0),
+      pRfce(nullptr),
+      pRvtx(nullptr),
+      nFVF(0),
+      nStrd(0),
+      nRot(0),
+      nTrs(0),
+      pRot(nullptr),
+      pTrs(nullptr) {
   memset(sName, 0, sizeof(sName));
 }
 
 ZMXASB_GEO::~ZMXASB_GEO() { Release(); }
 
-void ZMXASB_GEO::Release()
-{
+void ZMXASB_GEO::Release() {
   ZmxAse_FreeArray(pRfce);
   ZmxAse_FreeArray(pRvtx);
   ZmxAse_FreeArray(pRot);
@@ -77,12 +94,9 @@ enum { ZMXASE_AT_REST = -1, ZMXASE_OFF_TRACK = -2 };
 // Where frame x lies on a key track: ZMXASE_AT_REST without keys or before the first one;
 // n - 1 from the last key's frame on; else the first i with key i <= x < key i + 1, with
 // *t the weight of key i + 1; ZMXASE_OFF_TRACK when keys out of order leave no such i.
-static INT ZmxAse_FindKey(const ZMXASE_KEY* k, INT n, FLOAT x, FLOAT* t)
-{
-  if (n == 0 || x < (FLOAT)k[0].nF)
-    return ZMXASE_AT_REST;
-  if (n == 1 || x >= (FLOAT)k[n - 1].nF)
-    return n - 1;
+static INT ZmxAse_FindKey(const ZMXASE_KEY* k, INT n, FLOAT x, FLOAT* t) {
+  if (n == 0 || x < (FLOAT)k[0].nF) return ZMXASE_AT_REST;
+  if (n == 1 || x >= (FLOAT)k[n - 1].nF) return n - 1;
   for (INT i = 0; i < n - 1; ++i) {
     if ((FLOAT)k[i].nF <= x && x < (FLOAT)k[i + 1].nF) {
       *t = (x - (FLOAT)k[i].nF) / (FLOAT)((int64_t)k[i + 1].nF - k[i].nF);
@@ -93,8 +107,7 @@ static INT ZmxAse_FindKey(const ZMXASE_KEY* k, INT n, FLOAT x, FLOAT* t)
 }
 
 void ZmxAse_Animate(ZMXMATRIX* out, const ZMXMATRIX& tm, const ZMXASE_KEY* rot, INT nRot,
-                    const ZMXASE_KEY* trs, INT nTrs, FLOAT x)
-{
+                    const ZMXASE_KEY* trs, INT nTrs, FLOAT x) {
   out->Identity();
   FLOAT t = 0;
 
@@ -118,13 +131,11 @@ void ZmxAse_Animate(ZMXMATRIX* out, const ZMXMATRIX& tm, const ZMXASE_KEY* rot, 
     out->_41 = tm._41;
     out->_42 = tm._42;
     out->_43 = tm._43;
-  }
-  else if (i == nTrs - 1) {
+  } else if (i == nTrs - 1) {
     out->_41 = trs[i].x;
     out->_42 = trs[i].y;
     out->_43 = trs[i].z;
-  }
-  else if (i >= 0) {
+  } else if (i >= 0) {
     const ZMXASE_KEY& a = trs[i];
     const ZMXASE_KEY& b = trs[i + 1];
     out->_41 = a.x + t * (b.x - a.x);
@@ -135,10 +146,8 @@ void ZmxAse_Animate(ZMXMATRIX* out, const ZMXMATRIX& tm, const ZMXASE_KEY* rot, 
 
 // A cut file name would name another file (and the side files beside it), so a name
 // that does not fit is refused.
-static bool ZmxAse_CopyFileName(char* dst, size_t size, const char* name)
-{
-  if (!name)
-    return false;
+static bool ZmxAse_CopyFileName(char* dst, size_t size, const char* name) {
+  if (!name) return false;
   if (strlen(name) >= size) {
     ZMR_LOGERR("Model File Name Too Long: %s\n", name);
     return false;
@@ -151,89 +160,80 @@ static bool ZmxAse_CopyFileName(char* dst, size_t size, const char* name)
 
 template <class G, class M>
 CZmxAseSrc<G, M>::CZmxAseSrc()
-  : m_pDev(nullptr), m_pMtl(nullptr), m_pGeo(nullptr), m_dFrame(0), m_dTime(0), m_nFrmBgn(0), m_nFrmEnd(0)
-{
+    : m_pDev(nullptr),
+      m_pMtl(nullptr),
+      m_pGeo(nullptr),
+      m_dFrame(0),
+      m_dTime(0),
+      m_nFrmBgn(0),
+      m_nFrmEnd(0) {
   memset(m_sFile, 0, sizeof(m_sFile));
 }
 
 template <class G, class M>
-CZmxAseSrc<G, M>::~CZmxAseSrc()
-{
+CZmxAseSrc<G, M>::~CZmxAseSrc() {
   Destroy();
 }
 
 template <class G, class M>
-INT CZmxAseSrc<G, M>::Create(ZMR_HANDLE p1, ZMR_HANDLE p2, ZMR_HANDLE, ZMR_HANDLE)
-{
+INT CZmxAseSrc<G, M>::Create(ZMR_HANDLE p1, ZMR_HANDLE p2, ZMR_HANDLE, ZMR_HANDLE) {
   Destroy();  // a second Create loads afresh
   m_Header = ZMXASE_HEADER();
   m_pDev = (PZMR_DEVICE)p1;
-  if (!ZmxAse_CopyFileName(m_sFile, sizeof(m_sFile), (const char*)p2))
-    return ZMR_EFAIL;
+  if (!ZmxAse_CopyFileName(m_sFile, sizeof(m_sFile), (const char*)p2)) return ZMR_EFAIL;
   INT hr = Load();
-  if (hr < 0)
-    return hr;
+  if (hr < 0) return hr;
   m_nFrmBgn = m_Header.nFrmF;
   m_nFrmEnd = m_Header.nFrmL;
   return 0;
 }
 
 template <class G, class M>
-INT CZmxAseSrc<G, M>::Destroy()
-{
+INT CZmxAseSrc<G, M>::Destroy() {
   ZmxAse_FreeArray(m_pMtl);
   ZmxAse_FreeArray(m_pGeo);
   return 0;
 }
 
 template <class G, class M>
-INT CZmxAseSrc<G, M>::FrameMove()
-{
+INT CZmxAseSrc<G, M>::FrameMove() {
   FLOAT x = ZmxAse_Frame(&m_dFrame, &m_dTime, m_Header.nFrmS, m_Header.nFrmL);
   ZmxAse_Pose(m_pGeo, m_pGeo, m_pGeo ? m_Header.nGeo : 0, x);
   return 0;
 }
 
 template <class G, class M>
-INT CZmxAseSrc<G, M>::Render()
-{
-  if (!m_pGeo || !m_pDev)
-    return 0;
+INT CZmxAseSrc<G, M>::Render() {
+  if (!m_pGeo || !m_pDev) return 0;
   return ZmxAse_Render(m_pDev, m_pGeo, m_pGeo, m_Header.nGeo, m_pMtl, m_Header.nMtl, m_mtWorld);
 }
 
 template <class G, class M>
-INT CZmxAseSrc<G, M>::Animate(ZMXMATRIX* out, INT index, FLOAT frame)
-{
+INT CZmxAseSrc<G, M>::Animate(ZMXMATRIX* out, INT index, FLOAT frame) {
   if (out && m_pGeo && index >= 0 && index < m_Header.nGeo)
     ZmxAse_AnimateGeo(out, m_pGeo[index], frame);
   return 0;
 }
 
 template <class G, class M>
-INT CZmxAseSrc<G, M>::SetAttrib(INT code, ZMR_HANDLE value)
-{
-  if (code == ZMXMODEL_LOAD_TEXTURE)
-    return value ? LoadTextures(*(const INT*)value) : -1;
+INT CZmxAseSrc<G, M>::SetAttrib(INT code, ZMR_HANDLE value) {
+  if (code == ZMXMODEL_LOAD_TEXTURE) return value ? LoadTextures(*(const INT*)value) : -1;
   return ZmxAse_SetAttrib(this, m_Header.nFrmF, m_Header.nFrmL, m_Header.nFrmS, code, value);
 }
 
 template <class G, class M>
-INT CZmxAseSrc<G, M>::GetAttrib(INT code, ZMR_HANDLE value)
-{
+INT CZmxAseSrc<G, M>::GetAttrib(INT code, ZMR_HANDLE value) {
   return ZmxAse_GetAttrib(this, m_pGeo, m_Header.nGeo, code, value);
 }
 
 // Texture files are looked up beside the model file, whatever directory the model named.
 template <class G, class M>
-INT CZmxAseSrc<G, M>::LoadTextures(INT colorKey)
-{
+INT CZmxAseSrc<G, M>::LoadTextures(INT colorKey) {
   char drive[KZSTR_DRIVE_MAX], dir[KZSTR_DIR_MAX];
   KzStr_SplitPath(m_sFile, drive, dir, nullptr, nullptr);
   for (INT i = 0; m_pMtl && i < m_Header.nMtl; ++i) {
     M& mtl = m_pMtl[i];
-    if (strlen(mtl.sTex) <= 2)
-      continue;
+    if (strlen(mtl.sTex) <= 2) continue;
     char path[KZSTR_DRIVE_MAX + KZSTR_DIR_MAX + sizeof(mtl.sTex)];
     snprintf(path, sizeof(path), "%s%s%s", drive, dir, mtl.sTex);
     // A second load replaces the textures of the first.
@@ -249,8 +249,7 @@ INT CZmxAseSrc<G, M>::LoadTextures(INT colorKey)
 template class CZmxAseSrc<ZMXASE_GEO, ZMXASE_MTL>;
 template class CZmxAseSrc<ZMXASB_GEO, ZMXASB_MTL>;
 
-INT CZmxAseTxt::Load()
-{
+INT CZmxAseTxt::Load() {
   if (Parse() < 0) {
     ZMR_LOGERR("Cannot Read Model.\n");
     return ZMR_EFILE;
@@ -262,33 +261,25 @@ INT CZmxAseTxt::Load()
   return 0;
 }
 
-INT CZmxAseBin::Load()
-{
-  return ReadAsb() < 0 ? ZMR_EFAIL : 0;
-}
+INT CZmxAseBin::Load() { return ReadAsb() < 0 ? ZMR_EFAIL : 0; }
 
 // ---- factory ----
 
 INT ZMX_CreateModel(const char* kind, IZMX_Model** out, ZMR_HANDLE device, ZMR_HANDLE fileName,
-                    ZMR_HANDLE source, ZMR_HANDLE)
-{
-  if (!out)
-    return ZMR_EFAIL;
+                    ZMR_HANDLE source, ZMR_HANDLE) {
+  if (!out) return ZMR_EFAIL;
   *out = nullptr;
-  if (!kind)
-    return ZMR_EFAIL;
+  if (!kind) return ZMR_EFAIL;
 
   bool txt = KzStr_CompareNoCase(kind, "Ase Txt") == 0;
-  if (!txt && KzStr_CompareNoCase(kind, "Ase Bin") != 0)
-    return ZMR_ECREATE;
+  if (!txt && KzStr_CompareNoCase(kind, "Ase Bin") != 0) return ZMR_ECREATE;
 
   IZMX_Model* m;
   INT hr;
   if (fileName && !source) {
     m = txt ? (IZMX_Model*)new CZmxAseTxt : (IZMX_Model*)new CZmxAseBin;
     hr = m->Create(device, fileName, nullptr, nullptr);
-  }
-  else {
+  } else {
     m = txt ? (IZMX_Model*)new CZmxAseTxtInst : (IZMX_Model*)new CZmxAseBinInst;
     hr = m->Create(source, nullptr, nullptr, nullptr);
   }
@@ -300,10 +291,8 @@ INT ZMX_CreateModel(const char* kind, IZMX_Model** out, ZMR_HANDLE device, ZMR_H
   return 0;
 }
 
-INT ZMX_DestroyModel(IZMX_Model** model)
-{
-  if (!model || !*model)
-    return 0;
+INT ZMX_DestroyModel(IZMX_Model** model) {
+  if (!model || !*model) return 0;
   delete *model;
   *model = nullptr;
   return 0;

@@ -16,7 +16,7 @@ struct RecordedCall {
 };
 
 class RecordingDevice : public IZMR_Device {
-public:
+ public:
   std::vector<RecordedCall> calls;
   INT drawResult = 0;
   ZMR_HANDLE input = nullptr;
@@ -27,7 +27,10 @@ public:
     calls.push_back(c);
     return 0;
   }
-  INT SetFVF(INT nFormat) override { calls.push_back({"SetFVF", nFormat}); return 0; }
+  INT SetFVF(INT nFormat) override {
+    calls.push_back({"SetFVF", nFormat});
+    return 0;
+  }
   INT DrawPrimitiveUPf(INT nMode, INT nFirst, INT nCount, const void* pVtx, INT nStride) override {
     RecordedCall c{"DrawPrimitiveUPf", nMode, nFirst, nCount, nStride, pVtx};
     calls.push_back(c);
@@ -62,13 +65,34 @@ public:
   INT DrawIndexedPrimitiveUPi(INT, INT, const void*, const void*, INT) override { return Other(); }
   INT Clear(DWORD) override { return Other(); }
   INT Present(ZMR_HANDLE, ZMR_HANDLE, ZMR_HANDLE, ZMR_HANDLE) override { return Other(); }
-  ZMR_HANDLE GetMainApp() override { Other(); return nullptr; }
-  ZMR_HANDLE GetSprite() override { Other(); return nullptr; }
-  ZMR_HANDLE GetNetwork() override { Other(); return nullptr; }
-  ZMR_HANDLE GetUserData1() override { Other(); return nullptr; }
-  ZMR_HANDLE GetUserData2() override { Other(); return nullptr; }
-  ZMR_HANDLE GetUserData3() override { Other(); return nullptr; }
-  ZMR_HANDLE GetUserData4() override { Other(); return nullptr; }
+  ZMR_HANDLE GetMainApp() override {
+    Other();
+    return nullptr;
+  }
+  ZMR_HANDLE GetSprite() override {
+    Other();
+    return nullptr;
+  }
+  ZMR_HANDLE GetNetwork() override {
+    Other();
+    return nullptr;
+  }
+  ZMR_HANDLE GetUserData1() override {
+    Other();
+    return nullptr;
+  }
+  ZMR_HANDLE GetUserData2() override {
+    Other();
+    return nullptr;
+  }
+  ZMR_HANDLE GetUserData3() override {
+    Other();
+    return nullptr;
+  }
+  ZMR_HANDLE GetUserData4() override {
+    Other();
+    return nullptr;
+  }
   void SetMainApp(ZMR_HANDLE) override { Other(); }
   void SetSprite(ZMR_HANDLE) override { Other(); }
   void SetNetwork(ZMR_HANDLE) override { Other(); }
@@ -77,9 +101,12 @@ public:
   void SetUserData3(ZMR_HANDLE) override { Other(); }
   void SetUserData4(ZMR_HANDLE) override { Other(); }
 
-private:
+ private:
   // Any call the objects are not expected to make shows up in the record.
-  INT Other() { calls.push_back({"other"}); return 0; }
+  INT Other() {
+    calls.push_back({"other"});
+    return 0;
+  }
 };
 
 #endif

@@ -9,36 +9,30 @@ namespace {
 
 const FLOAT kEye[3] = {5, -100, 30}, kLook[3] = {5, 0, 30}, kUp[3] = {0, 0, 1};
 
-void ExpectVec(const FLOAT* got, FLOAT x, FLOAT y, FLOAT z, FLOAT tol = 1e-4f)
-{
+void ExpectVec(const FLOAT* got, FLOAT x, FLOAT y, FLOAT z, FLOAT tol = 1e-4f) {
   EXPECT_NEAR(got[0], x, tol);
   EXPECT_NEAR(got[1], y, tol);
   EXPECT_NEAR(got[2], z, tol);
 }
 
-void ExpectIdentity(const FLOAT* m)
-{
-  for (int i = 0; i < 16; ++i)
-    EXPECT_EQ(m[i], (i % 5 == 0) ? 1.0f : 0.0f) << i;
+void ExpectIdentity(const FLOAT* m) {
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(m[i], (i % 5 == 0) ? 1.0f : 0.0f) << i;
 }
 
 // The model viewer's camera: a 640 by 480 screen.
 class ViewerCamera : public ::testing::Test {
-protected:
-  void SetUp() override
-  {
+ protected:
+  void SetUp() override {
     ASSERT_EQ(ZMX_CreateCamera(nullptr, &cam, &dev, nullptr, nullptr, nullptr), 0);
     cam->SetParamView(kEye, kLook, kUp);
     cam->SetParamProj(0.7853982f, 640, 480, 1, 5000);
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     EXPECT_EQ(ZMX_DestroyCamera(&cam), 0);
     EXPECT_EQ(cam, nullptr);
   }
 
-  FLOAT Side(int plane, FLOAT x, FLOAT y, FLOAT z)
-  {
+  FLOAT Side(int plane, FLOAT x, FLOAT y, FLOAT z) {
     ZMXPLANE p(cam->GetFrustumPlanes() + 4 * plane);
     ZMXVECTOR3 v(x, y, z);
     return ZMXPlaneDotCoord(&p, &v);
@@ -50,8 +44,7 @@ protected:
 
 }  // namespace
 
-TEST(Camera, FactoryNeedsDeviceAndNewCameraKeepsIdentity)
-{
+TEST(Camera, FactoryNeedsDeviceAndNewCameraKeepsIdentity) {
   IZMX_Camera* cam = reinterpret_cast<IZMX_Camera*>(0x1);
   EXPECT_EQ(ZMX_CreateCamera(nullptr, &cam, nullptr, nullptr, nullptr, nullptr), ZMR_ECREATE);
   EXPECT_EQ(cam, nullptr);
@@ -79,12 +72,10 @@ TEST(Camera, FactoryNeedsDeviceAndNewCameraKeepsIdentity)
   EXPECT_EQ(cam, nullptr);
 }
 
-TEST_F(ViewerCamera, ViewAndDeviceMatrix)
-{
+TEST_F(ViewerCamera, ViewAndDeviceMatrix) {
   const FLOAT* v = cam->GetMatrixView();
   const FLOAT expectView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -5, 100, -30, 1};
-  for (int i = 0; i < 16; ++i)
-    EXPECT_NEAR(v[i], expectView[i], 1e-5f) << i;
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(v[i], expectView[i], 1e-5f) << i;
 
   cam->Update();
   ExpectVec(cam->GetAxisX(), 1, 0, 0);
@@ -95,39 +86,33 @@ TEST_F(ViewerCamera, ViewAndDeviceMatrix)
   ASSERT_EQ(dev.calls.size(), 1u);
   EXPECT_EQ(dev.calls[0].a, ZMR_TS_VIEW);
   const FLOAT expectG[16] = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, -5, -30, -100, 1};
-  for (int i = 0; i < 16; ++i)
-    EXPECT_NEAR(dev.calls[0].matrix[i], expectG[i], 1e-5f) << i;
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(dev.calls[0].matrix[i], expectG[i], 1e-5f) << i;
   ZMXMATRIX g(dev.calls[0].matrix);
   ZMXVECTOR3 look(kLook), inEye;
   g.TransformCoord(&inEye, &look);
   ExpectVec(inEye, 0, 0, -100);
 }
 
-TEST_F(ViewerCamera, TransformAllUpdatesThenHandsViewThenProjection)
-{
+TEST_F(ViewerCamera, TransformAllUpdatesThenHandsViewThenProjection) {
   EXPECT_EQ(cam->SetTransformAll(), 0);
   ASSERT_EQ(dev.calls.size(), 2u);
   EXPECT_EQ(dev.calls[0].a, ZMR_TS_VIEW);
   EXPECT_EQ(dev.calls[1].a, ZMR_TS_PROJECTION);
-  for (int i = 0; i < 16; ++i)
-    EXPECT_EQ(dev.calls[1].matrix[i], cam->GetMatrixProj()[i]);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(dev.calls[1].matrix[i], cam->GetMatrixProj()[i]);
   ExpectVec(cam->GetAxisY(), 0, 1, 0);  // Update ran
 
   ZMXMATRIX expect;
   expect.PerspectiveFovRH(0.7853982f, 640.0f / 480.0f, 1, 5000);
-  for (int i = 0; i < 16; ++i)
-    EXPECT_EQ(cam->GetMatrixProj()[i], ((const FLOAT*)expect)[i]);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(cam->GetMatrixProj()[i], ((const FLOAT*)expect)[i]);
 }
 
-TEST_F(ViewerCamera, FrustumCornersAndPlanes)
-{
+TEST_F(ViewerCamera, FrustumCornersAndPlanes) {
   cam->Update();
   const FLOAT* c = cam->GetFrustumPoints();
   // Near corners: left-bottom, right-bottom, right-top, left-top at y = -99.
   const FLOAT nearX[4] = {4.4477f, 5.5523f, 5.5523f, 4.4477f};
   const FLOAT nearZ[4] = {29.5858f, 29.5858f, 30.4142f, 30.4142f};
-  for (int i = 0; i < 4; ++i)
-    ExpectVec(c + 3 * i, nearX[i], -99, nearZ[i], 2e-3f);
+  for (int i = 0; i < 4; ++i) ExpectVec(c + 3 * i, nearX[i], -99, nearZ[i], 2e-3f);
   // Far corners, 5000 ahead of the eye; the single-precision inverse leaves about 1 unit of noise.
   const FLOAT halfH = 5000 * std::tan(0.7853982f / 2), halfW = halfH * 640 / 480;
   for (int i = 4; i < 8; ++i) {
@@ -135,7 +120,7 @@ TEST_F(ViewerCamera, FrustumCornersAndPlanes)
     EXPECT_NEAR(std::fabs(c[3 * i] - 5), halfW, 0.01f * halfW) << i;
     EXPECT_NEAR(std::fabs(c[3 * i + 2] - 30), halfH, 0.02f * halfH) << i;
   }
-  EXPECT_LT(c[3 * 4], c[3 * 5]);      // left before right
+  EXPECT_LT(c[3 * 4], c[3 * 5]);          // left before right
   EXPECT_LT(c[3 * 5 + 2], c[3 * 6 + 2]);  // bottom before top
 
   const FLOAT* p = cam->GetFrustumPlanes();
@@ -145,30 +130,58 @@ TEST_F(ViewerCamera, FrustumCornersAndPlanes)
     EXPECT_NEAR(p[4 + i], expectFar[i], 1e-2f);
   }
   for (int i = 2; i < 6; ++i)
-    EXPECT_NEAR(std::sqrt(p[4 * i] * p[4 * i] + p[4 * i + 1] * p[4 * i + 1] + p[4 * i + 2] * p[4 * i + 2]), 1, 1e-5f);
+    EXPECT_NEAR(
+        std::sqrt(p[4 * i] * p[4 * i] + p[4 * i + 1] * p[4 * i + 1] + p[4 * i + 2] * p[4 * i + 2]),
+        1, 1e-5f);
 
-  for (int i = 0; i < 6; ++i)
-    EXPECT_LT(Side(i, 5, 0, 30), 0) << "plane " << i;
-  struct Outside { FLOAT x, y, z; int plane; } outside[] = {
-    {5, -99.5f, 30, 0}, {5, 6000, 30, 1}, {-2000, 0, 30, 2}, {2000, 0, 30, 3}, {5, 0, 2000, 4}, {5, 0, -2000, 5},
+  for (int i = 0; i < 6; ++i) EXPECT_LT(Side(i, 5, 0, 30), 0) << "plane " << i;
+  struct Outside {
+    FLOAT x, y, z;
+    int plane;
+  } outside[] = {
+      {5, -99.5f, 30, 0}, {5, 6000, 30, 1}, {-2000, 0, 30, 2},
+      {2000, 0, 30, 3},   {5, 0, 2000, 4},  {5, 0, -2000, 5},
   };
   for (const Outside& o : outside)
     EXPECT_GT(Side(o.plane, o.x, o.y, o.z), 0) << "plane " << o.plane;
 }
 
-TEST_F(ViewerCamera, MovesAndTurnsKeepTheDistance)
-{
+TEST_F(ViewerCamera, MovesAndTurnsKeepTheDistance) {
   struct Case {
     const char* what;
     void (*act)(IZMX_Camera*);
     FLOAT eye[3], look[3], up[3];
   } cases[] = {
-    {"forward", [](IZMX_Camera* c) { c->MoveForward(10, 1); }, {5, -90, 30}, {5, 10, 30}, {0, 0, 1}},
-    {"back", [](IZMX_Camera* c) { c->MoveForward(-10, 1); }, {5, -110, 30}, {5, -10, 30}, {0, 0, 1}},
-    {"right", [](IZMX_Camera* c) { c->MoveSideward(10); }, {15, -100, 30}, {15, 0, 30}, {0, 0, 1}},
-    {"left", [](IZMX_Camera* c) { c->MoveSideward(-10); }, {-5, -100, 30}, {-5, 0, 30}, {0, 0, 1}},
-    {"yaw", [](IZMX_Camera* c) { c->RotateYaw(2, 45); }, {5, -100, 30}, {-95, -100, 30}, {0, 0, 1}},
-    {"pitch", [](IZMX_Camera* c) { c->RotatePitch(2, 45); }, {5, -100, 30}, {5, -100, -70}, {0, 1, 0}},
+      {"forward",
+       [](IZMX_Camera* c) { c->MoveForward(10, 1); },
+       {5, -90, 30},
+       {5, 10, 30},
+       {0, 0, 1}},
+      {"back",
+       [](IZMX_Camera* c) { c->MoveForward(-10, 1); },
+       {5, -110, 30},
+       {5, -10, 30},
+       {0, 0, 1}},
+      {"right",
+       [](IZMX_Camera* c) { c->MoveSideward(10); },
+       {15, -100, 30},
+       {15, 0, 30},
+       {0, 0, 1}},
+      {"left",
+       [](IZMX_Camera* c) { c->MoveSideward(-10); },
+       {-5, -100, 30},
+       {-5, 0, 30},
+       {0, 0, 1}},
+      {"yaw",
+       [](IZMX_Camera* c) { c->RotateYaw(2, 45); },
+       {5, -100, 30},
+       {-95, -100, 30},
+       {0, 0, 1}},
+      {"pitch",
+       [](IZMX_Camera* c) { c->RotatePitch(2, 45); },
+       {5, -100, 30},
+       {5, -100, -70},
+       {0, 1, 0}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -187,8 +200,7 @@ TEST_F(ViewerCamera, MovesAndTurnsKeepTheDistance)
   }
 }
 
-TEST_F(ViewerCamera, NullArgumentsAndGivenMatrices)
-{
+TEST_F(ViewerCamera, NullArgumentsAndGivenMatrices) {
   cam->SetParamView(kEye, nullptr, kUp);
   ExpectVec(cam->GetLook(), 0, 0, 0, 0);
 
@@ -200,8 +212,7 @@ TEST_F(ViewerCamera, NullArgumentsAndGivenMatrices)
   ExpectVec(up, 0, 0, 1, 0);
 
   FLOAT m[16];
-  for (int i = 0; i < 16; ++i)
-    m[i] = (FLOAT)i;
+  for (int i = 0; i < 16; ++i) m[i] = (FLOAT)i;
   cam->SetMatrixView(m);
   cam->SetMatrixProj(m);
   for (int i = 0; i < 16; ++i) {

@@ -12,7 +12,6 @@ namespace {
 
 using Rgb = std::array<int, 3>;
 
-
 // 2 by 2 texels: red, green on the bottom row, blue, white on the top.
 GLuint MakeCheckerTexture() {
   const GLubyte texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
@@ -25,7 +24,16 @@ GLuint MakeCheckerTexture() {
   return name;
 }
 
-enum class Draw { UPf, IndexedUPf, UPi, IndexedUPi, FreeUPf, FreeIndexedUPf, FreeUPi, FreeIndexedUPi };
+enum class Draw {
+  UPf,
+  IndexedUPf,
+  UPi,
+  IndexedUPi,
+  FreeUPf,
+  FreeIndexedUPf,
+  FreeUPi,
+  FreeIndexedUPi
+};
 const Draw kAllDraws[] = {Draw::UPf,     Draw::IndexedUPf,     Draw::UPi,     Draw::IndexedUPi,
                           Draw::FreeUPf, Draw::FreeIndexedUPf, Draw::FreeUPi, Draw::FreeIndexedUPi};
 
@@ -78,9 +86,11 @@ INT DoDraw(PZMR_DEVICE dev, Draw d, INT format, const void* vtx, INT stride) {
   if (d <= Draw::IndexedUPi && dev->SetFVF(format) != 0) return -100;
   switch (d) {
     case Draw::UPf: return dev->DrawPrimitiveUPf(GL_TRIANGLE_STRIP, 0, 4, vtx, stride);
-    case Draw::IndexedUPf: return dev->DrawIndexedPrimitiveUPf(GL_TRIANGLES, 6, kQuadIndices, vtx, stride);
+    case Draw::IndexedUPf:
+      return dev->DrawIndexedPrimitiveUPf(GL_TRIANGLES, 6, kQuadIndices, vtx, stride);
     case Draw::UPi: return dev->DrawPrimitiveUPi(GL_TRIANGLE_STRIP, 0, 4, vtx, stride);
-    case Draw::IndexedUPi: return dev->DrawIndexedPrimitiveUPi(GL_TRIANGLES, 6, kQuadIndices, vtx, stride);
+    case Draw::IndexedUPi:
+      return dev->DrawIndexedPrimitiveUPi(GL_TRIANGLES, 6, kQuadIndices, vtx, stride);
     case Draw::FreeUPf: return ZMR_DrawPrimitiveUPf(format, GL_TRIANGLE_STRIP, 0, 4, vtx, stride);
     case Draw::FreeIndexedUPf:
       return ZMR_DrawIndexedPrimitiveUPf(format, GL_TRIANGLES, 6, kQuadIndices, vtx, stride);
@@ -101,7 +111,8 @@ class DrawTest : public DeviceTest {
   // With the normal the coordinates move from byte 16 to byte 28.
   INT DrawTexturedQuad(float uvScale = 1.0f, bool bNormal = false) {
     const BYTE grey[4] = {128, 128, 128, 255};
-    const INT format = ZMR_FVF_XYZ | ZMR_FVF_DIFFUSE | ZMR_FVF_TEX1 | (bNormal ? ZMR_FVF_NORMAL : 0);
+    const INT format =
+        ZMR_FVF_XYZ | ZMR_FVF_DIFFUSE | ZMR_FVF_TEX1 | (bNormal ? ZMR_FVF_NORMAL : 0);
     const INT stride = bNormal ? 36 : 24;
     auto quad = MakeQuad(format, stride, false, false, grey, uvScale);
     pDev->SetFVF(format);
@@ -120,7 +131,11 @@ class DrawTest : public DeviceTest {
 };
 
 TEST_F(DrawTest, EveryFormatAndStrideReadsItsMembersAtTheRightBytes) {
-  struct Case { INT format; INT stride; Rgb want; };
+  struct Case {
+    INT format;
+    INT stride;
+    Rgb want;
+  };
   // Formats without a colour member draw with the current colour (green); the others with the
   // vertex colour, whose place moves behind the normal when there is one.
   const Case cases[] = {
@@ -135,7 +150,8 @@ TEST_F(DrawTest, EveryFormatAndStrideReadsItsMembersAtTheRightBytes) {
   const BYTE rgba[4] = {200, 40, 10, 255};
   for (const Case& c : cases) {
     for (Draw d : kAllDraws) {
-      SCOPED_TRACE(testing::Message() << "format " << c.format << " stride " << c.stride << " draw " << (int)d);
+      SCOPED_TRACE(testing::Message()
+                   << "format " << c.format << " stride " << c.stride << " draw " << (int)d);
       auto quad = MakeQuad(c.format, c.stride, IsFixed(d), IsFixedUv(d), rgba);
       ClearBlack();
       pDev->SetColor(0.0f, 1.0f, 0.0f, 1.0f);
@@ -163,10 +179,13 @@ TEST_F(DrawTest, NullDataNegativeStrideOrAFormatWithoutPositionDrawsNothing) {
   EXPECT_EQ(pDev->DrawIndexedPrimitiveUPf(GL_TRIANGLES, 6, nullptr, quad.data(), 16), -1);
   EXPECT_EQ(ZMR_DrawPrimitiveUPf(ZMR_FVF_XYZ, GL_TRIANGLE_STRIP, 0, 4, nullptr, 16), -1);
   EXPECT_EQ(ZMR_DrawPrimitiveUPi(ZMR_FVF_DIFFUSE, GL_TRIANGLE_STRIP, 0, 4, quad.data(), 16), -1);
-  EXPECT_EQ(ZMR_DrawIndexedPrimitiveUPf(ZMR_FVF_XYZ, GL_TRIANGLES, 6, nullptr, quad.data(), 16), -1);
-  EXPECT_EQ(ZMR_DrawIndexedPrimitiveUPi(ZMR_FVF_XYZ, GL_TRIANGLES, 6, kQuadIndices, nullptr, 16), -1);
+  EXPECT_EQ(ZMR_DrawIndexedPrimitiveUPf(ZMR_FVF_XYZ, GL_TRIANGLES, 6, nullptr, quad.data(), 16),
+            -1);
+  EXPECT_EQ(ZMR_DrawIndexedPrimitiveUPi(ZMR_FVF_XYZ, GL_TRIANGLES, 6, kQuadIndices, nullptr, 16),
+            -1);
   EXPECT_EQ(pDev->DrawPrimitiveUPf(GL_TRIANGLE_STRIP, 0, 4, quad.data(), -16), -1);
-  EXPECT_EQ(ZMR_DrawIndexedPrimitiveUPf(ZMR_FVF_XYZ, GL_TRIANGLES, 6, kQuadIndices, quad.data(), -4), -1);
+  EXPECT_EQ(
+      ZMR_DrawIndexedPrimitiveUPf(ZMR_FVF_XYZ, GL_TRIANGLES, 6, kQuadIndices, quad.data(), -4), -1);
   EXPECT_TRUE(glIsEnabled(GL_NORMAL_ARRAY));
 
   // A format without position is refused and the old one stays in force.
@@ -230,7 +249,10 @@ TEST_F(DrawTest, TexturedDrawAppliesStageZerosTables) {
 TEST_F(DrawTest, EmptyOrNamelessStageZeroLeavesTexturesOff) {
   FakeTexture tex(MakeCheckerTexture());
   FakeTexture nameless(0);
-  struct Case { IZMR_Texture* slot0; IZMR_Texture* slot1; };
+  struct Case {
+    IZMR_Texture* slot0;
+    IZMR_Texture* slot1;
+  };
   const Case cases[] = {{nullptr, &tex}, {&nameless, &tex}, {&nameless, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot0 ? "nameless slot 0" : "empty slot 0");
@@ -367,7 +389,8 @@ class TestVB : public IZMR_VB, public GlBuffer {
 
 class TestIB : public IZMR_IB, public GlBuffer {
  public:
-  TestIB(const void* data, GLsizeiptr size, UINT fmt) : GlBuffer(GL_ELEMENT_ARRAY_BUFFER, data, size), m_nFmt(fmt) {}
+  TestIB(const void* data, GLsizeiptr size, UINT fmt)
+      : GlBuffer(GL_ELEMENT_ARRAY_BUFFER, data, size), m_nFmt(fmt) {}
   INT Fill(ZMR_HANDLE, INT, BOOL) override { return 0; }
   INT Bind(BOOL) override { return BindBuffer(); }
   void SetOwner(ZMR_HANDLE) override {}

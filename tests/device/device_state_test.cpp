@@ -81,15 +81,15 @@ TEST_F(DeviceTest, IdentityWorldReachesGlOnlyWithTheNextWorldOrViewTransform) {
 }
 
 TEST_F(DeviceTest, CullFaceValuesSelectTheFaceOrSwitchCulling) {
-  struct Case { INT value; GLint wantMode; GLboolean wantEnabled; };
+  struct Case {
+    INT value;
+    GLint wantMode;
+    GLboolean wantEnabled;
+  };
   // Starts with culling off and back faces selected; each row follows the previous one.
   const Case cases[] = {
-      {GL_FRONT, GL_FRONT, GL_FALSE},
-      {GL_BACK, GL_BACK, GL_FALSE},
-      {1, GL_BACK, GL_TRUE},
-      {2, GL_BACK, GL_TRUE},
-      {GL_FRONT_AND_BACK, GL_BACK, GL_TRUE},
-      {0, GL_BACK, GL_FALSE},
+      {GL_FRONT, GL_FRONT, GL_FALSE}, {GL_BACK, GL_BACK, GL_FALSE},          {1, GL_BACK, GL_TRUE},
+      {2, GL_BACK, GL_TRUE},          {GL_FRONT_AND_BACK, GL_BACK, GL_TRUE}, {0, GL_BACK, GL_FALSE},
   };
   glDisable(GL_CULL_FACE);
   for (const Case& c : cases) {
@@ -105,7 +105,8 @@ TEST_F(DeviceTest, CullFaceValuesSelectTheFaceOrSwitchCulling) {
 }
 
 TEST_F(DeviceTest, SwitchStatesFollowZeroOrNonZero) {
-  for (INT state : {ZMR_RS_DEPTH_TEST, ZMR_RS_BLEND, ZMR_RS_FOG, ZMR_RS_LIGHTING, ZMR_RS_LIGHT0, ZMR_RS_LIGHT7}) {
+  for (INT state : {ZMR_RS_DEPTH_TEST, ZMR_RS_BLEND, ZMR_RS_FOG, ZMR_RS_LIGHTING, ZMR_RS_LIGHT0,
+                    ZMR_RS_LIGHT7}) {
     SCOPED_TRACE(state);
     EXPECT_EQ(pDev->SetRenderState(state, -5), 0);
     EXPECT_TRUE(glIsEnabled(state));
@@ -188,10 +189,10 @@ TEST_F(DeviceTest, LightRecordSendsOnlyTheMembersItsGuardsAllow) {
   EXPECT_EQ(GetLight(GL_LIGHT2, GL_POSITION), (std::array<float, 4>{0.25f, 0.5f, 0.75f, 1.0f}));
 
   ZMR_LIGHT l = {};
-  l.fAmbient[0] = 0.9f;           // alpha 0: kept
+  l.fAmbient[0] = 0.9f;  // alpha 0: kept
   l.fDiffuse[1] = 0.5f;
   l.fDiffuse[3] = 1.0f;
-  l.fPosition[0] = 1.0f;          // w 0: a directional light is never sent
+  l.fPosition[0] = 1.0f;  // w 0: a directional light is never sent
   l.fSpotCutoff = std::numeric_limits<float>::quiet_NaN();
   l.fAttenuationL = 2.0f;
   ASSERT_EQ(pDev->SetRenderState(ZMR_RS_LIGHT2_DATA, (void*)&l), 0);
@@ -244,8 +245,8 @@ TEST_F(DeviceTest, FogRecordAlwaysSendsAllFourValues) {
 }
 
 TEST_F(DeviceTest, NullRecordsAreRefusedWithoutTouchingGl) {
-  for (INT state : {(INT)ZMR_RS_CLEAR_COLOR, (INT)ZMR_RS_FOG_DATA, (INT)ZMR_RS_LIGHT0_DATA, (INT)ZMR_RS_LIGHT7_DATA,
-                    (INT)ZMR_RS_MATERIAL_DATA}) {
+  for (INT state : {(INT)ZMR_RS_CLEAR_COLOR, (INT)ZMR_RS_FOG_DATA, (INT)ZMR_RS_LIGHT0_DATA,
+                    (INT)ZMR_RS_LIGHT7_DATA, (INT)ZMR_RS_MATERIAL_DATA}) {
     SCOPED_TRACE(state);
     EXPECT_EQ(pDev->SetRenderState(state, (void*)nullptr), -1);
   }
@@ -259,8 +260,11 @@ TEST_F(DeviceTest, SlotsKeepWhatIsStoredInThem) {
     void (*set)(PZMR_DEVICE, ZMR_HANDLE);
     ZMR_HANDLE (*get)(PZMR_DEVICE);
   };
-#define SLOT(name) \
-  Slot { [](PZMR_DEVICE d, ZMR_HANDLE p) { d->Set##name(p); }, [](PZMR_DEVICE d) { return d->Get##name(); } }
+#define SLOT(name)                                        \
+  Slot {                                                  \
+    [](PZMR_DEVICE d, ZMR_HANDLE p) { d->Set##name(p); }, \
+        [](PZMR_DEVICE d) { return d->Get##name(); }      \
+  }
   const Slot slots[8] = {SLOT(MainApp),   SLOT(Sprite),    SLOT(Input),     SLOT(Network),
                          SLOT(UserData1), SLOT(UserData2), SLOT(UserData3), SLOT(UserData4)};
 #undef SLOT

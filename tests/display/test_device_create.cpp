@@ -52,7 +52,8 @@ TEST(DeviceCreate, SuccessPrintsEachStepAndLeavesAnEs11ContextCurrent) {
   EXPECT_EQ(std::strncmp((const char*)glGetString(GL_VERSION), "OpenGL ES-CM 1.1", 16), 0)
       << glGetString(GL_VERSION);
   GLint bits[6] = {};
-  const GLenum names[6] = {GL_RED_BITS, GL_GREEN_BITS, GL_BLUE_BITS, GL_ALPHA_BITS, GL_DEPTH_BITS, GL_STENCIL_BITS};
+  const GLenum names[6] = {GL_RED_BITS,   GL_GREEN_BITS, GL_BLUE_BITS,
+                           GL_ALPHA_BITS, GL_DEPTH_BITS, GL_STENCIL_BITS};
   for (int i = 0; i < 6; ++i) glGetIntegerv(names[i], &bits[i]);
   EXPECT_EQ(std::vector<GLint>(bits, bits + 6), (std::vector<GLint>{8, 8, 8, 8, 16, 0}));
 
@@ -118,9 +119,13 @@ TEST(DeviceCreate, TwoDevicesOnOneWindowSystemOutliveEachOther) {
 }
 
 TEST(DeviceCreate, Failures) {
-  struct Case { const char* name; ZMR_HANDLE hWnd; const char* sMessage; } cases[] = {
-    {"null window", nullptr, nullptr},
-    {"not a window of the kit", (ZMR_HANDLE)&cases, "eglGetDisplay() Failed\n"},
+  struct Case {
+    const char* name;
+    ZMR_HANDLE hWnd;
+    const char* sMessage;
+  } cases[] = {
+      {"null window", nullptr, nullptr},
+      {"not a window of the kit", (ZMR_HANDLE)&cases, "eglGetDisplay() Failed\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -136,5 +141,6 @@ TEST(DeviceCreate, Failures) {
     EXPECT_NE(r.sOut.find("zmr_device_create.cpp \t"), std::string::npos) << r.sOut;
     EXPECT_EQ(r.sOut.substr(r.sOut.size() - std::strlen(c.sMessage)), c.sMessage);
   }
-  EXPECT_EQ(ZMR_CreateDevice(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), (INT)0xF0000002);
+  EXPECT_EQ(ZMR_CreateDevice(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+            (INT)0xF0000002);
 }

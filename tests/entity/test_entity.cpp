@@ -22,14 +22,12 @@ struct Drawn {
 };
 
 // Renders the entity on a recording device: exactly SetFVF(5) then one line-list draw.
-Drawn RenderRecorded(const char* name, INT drawResult = 0)
-{
+Drawn RenderRecorded(const char* name, INT drawResult = 0) {
   RecordingDevice dev;
   dev.drawResult = drawResult;
   IZMX_Entity* e = nullptr;
   EXPECT_EQ(ZMX_CreateEntity(name, &e, &dev, nullptr, nullptr, nullptr), 0);
-  if (!e)
-    return {};
+  if (!e) return {};
   EXPECT_EQ(e->FrameMove(), 0);
   EXPECT_EQ(e->SetAttrib(1, nullptr), 0);
   Drawn d{e->Render(), {}};
@@ -54,16 +52,25 @@ DWORD Color(const Vtx& v) { return (DWORD)v.a << 24 | (DWORD)v.r << 16 | (DWORD)
 
 }  // namespace
 
-TEST(Entity, FactoryMatchesNamesWithoutCase)
-{
+TEST(Entity, FactoryMatchesNamesWithoutCase) {
   RecordingDevice dev;
-  struct { const char* name; INT result; } cases[] = {
-    {"grid", 0}, {"GRID", 0}, {"Grid", 0}, {"aXiS", 0},
-    {"Grids", ZMR_ECREATE}, {"", ZMR_ECREATE}, {"Gri", ZMR_ECREATE}, {nullptr, ZMR_ECREATE},
+  struct {
+    const char* name;
+    INT result;
+  } cases[] = {
+      {"grid", 0},
+      {"GRID", 0},
+      {"Grid", 0},
+      {"aXiS", 0},
+      {"Grids", ZMR_ECREATE},
+      {"", ZMR_ECREATE},
+      {"Gri", ZMR_ECREATE},
+      {nullptr, ZMR_ECREATE},
   };
   for (const auto& c : cases) {
     IZMX_Entity* e = reinterpret_cast<IZMX_Entity*>(0x1);
-    EXPECT_EQ(ZMX_CreateEntity(c.name, &e, &dev, nullptr, nullptr, nullptr), c.result) << (c.name ? c.name : "null");
+    EXPECT_EQ(ZMX_CreateEntity(c.name, &e, &dev, nullptr, nullptr, nullptr), c.result)
+        << (c.name ? c.name : "null");
     EXPECT_EQ(e != nullptr, c.result == 0);
     ZMX_DestroyEntity(&e);
   }
@@ -72,8 +79,7 @@ TEST(Entity, FactoryMatchesNamesWithoutCase)
   EXPECT_TRUE(dev.calls.empty());
 }
 
-TEST(Entity, AxisIsSixSegmentsDarkerOnTheNegativeHalf)
-{
+TEST(Entity, AxisIsSixSegmentsDarkerOnTheNegativeHalf) {
   Drawn d = RenderRecorded("Axis", -3);
   EXPECT_EQ(d.result, -3);  // the device's result is passed on
   ASSERT_EQ(d.vtx.size(), 12u);
@@ -94,15 +100,14 @@ TEST(Entity, AxisIsSixSegmentsDarkerOnTheNegativeHalf)
   }
 }
 
-TEST(Entity, GridRingsEvery16OutTo128)
-{
+TEST(Entity, GridRingsEvery16OutTo128) {
   Drawn d = RenderRecorded("Grid");
   ASSERT_EQ(d.vtx.size(), 72u);
   for (int i = 0; i < 8; ++i) {
     FLOAT k = 16.0f * (i + 1);
     DWORD c = (i % 2) ? 0xFF999999 : 0xFF666666;
     const FLOAT expect[8][2] = {
-      {-128, k}, {128, k}, {-128, -k}, {128, -k}, {k, -128}, {k, 128}, {-k, -128}, {-k, 128},
+        {-128, k}, {128, k}, {-128, -k}, {128, -k}, {k, -128}, {k, 128}, {-k, -128}, {-k, 128},
     };
     for (int j = 0; j < 8; ++j) {
       const Vtx& v = d.vtx[8 * i + j];
@@ -121,8 +126,7 @@ TEST(Entity, GridRingsEvery16OutTo128)
   }
 }
 
-TEST(Entity, RenderWithoutDeviceFails)
-{
+TEST(Entity, RenderWithoutDeviceFails) {
   IZMX_Entity* e = nullptr;
   ASSERT_EQ(ZMX_CreateEntity("Axis", &e, nullptr, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(e->Render(), ZMR_EFAIL);
@@ -137,9 +141,8 @@ const INT kW = 640, kH = 480;
 
 // The model viewer's scene on the real device: camera, axis cross and grid.
 class EntityPixels : public ::testing::Test {
-protected:
-  void SetUp() override
-  {
+ protected:
+  void SetUp() override {
     ZMR_Init();
     ZMR_HWND hWnd = ZMR_CreateWindow(Proc, "entity pixels", kW, kH);
     ASSERT_NE(hWnd, nullptr);
@@ -164,8 +167,7 @@ protected:
     pixels.resize((size_t)kW * kH * 4);
     glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     ZMX_DestroyEntity(&grid);
     ZMX_DestroyEntity(&axis);
     ZMX_DestroyCamera(&cam);
@@ -174,8 +176,7 @@ protected:
   }
 
   // Window pixel (GL rows, bottom up) of a world point, through the camera's view-projection.
-  static void Project(FLOAT x, FLOAT y, FLOAT z, IZMX_Camera* c, int* px, int* py)
-  {
+  static void Project(FLOAT x, FLOAT y, FLOAT z, IZMX_Camera* c, int* px, int* py) {
     RecordingDevice rec;
     IZMX_Camera* copy = nullptr;
     ZMX_CreateCamera(nullptr, &copy, &rec, nullptr, nullptr, nullptr);
@@ -191,18 +192,16 @@ protected:
   }
 
   // The colour is found within two pixels of where the world point projects.
-  bool ColorNear(FLOAT x, FLOAT y, FLOAT z, DWORD rgb)
-  {
+  bool ColorNear(FLOAT x, FLOAT y, FLOAT z, DWORD rgb) {
     int px, py;
     Project(x, y, z, cam, &px, &py);
     for (int dy = -2; dy <= 2; ++dy)
       for (int dx = -2; dx <= 2; ++dx) {
         int qx = px + dx, qy = py + dy;
-        if (qx < 0 || qy < 0 || qx >= kW || qy >= kH)
-          continue;
+        if (qx < 0 || qy < 0 || qx >= kW || qy >= kH) continue;
         const BYTE* p = &pixels[((size_t)qy * kW + qx) * 4];
-        if (std::abs(p[0] - (int)(rgb >> 16 & 0xFF)) <= 2 && std::abs(p[1] - (int)(rgb >> 8 & 0xFF)) <= 2 &&
-            std::abs(p[2] - (int)(rgb & 0xFF)) <= 2)
+        if (std::abs(p[0] - (int)(rgb >> 16 & 0xFF)) <= 2 &&
+            std::abs(p[1] - (int)(rgb >> 8 & 0xFF)) <= 2 && std::abs(p[2] - (int)(rgb & 0xFF)) <= 2)
           return true;
       }
     return false;
@@ -217,8 +216,7 @@ protected:
 
 }  // namespace
 
-TEST_F(EntityPixels, AxisHalvesAndGridRingsAtTheirProjectedPlaces)
-{
+TEST_F(EntityPixels, AxisHalvesAndGridRingsAtTheirProjectedPlaces) {
   // Away from the grid's lines at multiples of 16.
   EXPECT_TRUE(ColorNear(50, 0, 0, 0xFF0000)) << "positive x";
   EXPECT_TRUE(ColorNear(-40, 0, 0, 0x990000)) << "negative x";

@@ -22,15 +22,15 @@ class CTestApp : public CAppZmr {
 
   int nFrameMoves = 0;
   int nRenders = 0;
-  int nFailMoveAt = 0;    // FrameMove number that returns -1 (0: none)
+  int nFailMoveAt = 0;  // FrameMove number that returns -1 (0: none)
   int nFailRenderAt = 0;
-  int nCloseAt = 0;       // FrameMove number that asks the window to close
+  int nCloseAt = 0;  // FrameMove number that asks the window to close
   INT nInitResult = 0;
   DWORD dSleepMs = 0;
   std::vector<std::string> log;
-  std::vector<FLOAT> fps;      // m_fFps seen at the start of each FrameMove
-  std::vector<DOUBLE> times;   // m_dTimeFrame likewise
-  std::vector<DWORD> ticks;    // ZMR_GetTickCount() likewise
+  std::vector<FLOAT> fps;     // m_fFps seen at the start of each FrameMove
+  std::vector<DOUBLE> times;  // m_dTimeFrame likewise
+  std::vector<DWORD> ticks;   // ZMR_GetTickCount() likewise
 
   ZMR_HWND Wnd() { return m_hWnd; }
   IZMR_Device* Dev() { return m_pDev; }
@@ -112,9 +112,12 @@ TEST(Frame, WindowCloseEndsTheLoopAfterTwoMoreFrames) {
 }
 
 TEST(Frame, FailingHookEndsTheLoopAndSkipsTheRestOfThatFrame) {
-  struct Case { const char* name; int nFailMoveAt, nFailRenderAt, wantMoves, wantRenders; } cases[] = {
-    {"FrameMove fails", 3, 0, 3, 2},
-    {"Render fails", 0, 4, 4, 4},
+  struct Case {
+    const char* name;
+    int nFailMoveAt, nFailRenderAt, wantMoves, wantRenders;
+  } cases[] = {
+      {"FrameMove fails", 3, 0, 3, 2},
+      {"Render fails", 0, 4, 4, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,7 +149,9 @@ TEST(Frame, FrameRateIsMeasuredOverTenFrames) {
   // Update n happens between the starts of frames n and n + 1 (ticks[n - 1], ticks[n]).
   // The first window runs from update 1 to update 10, the second from 10 to 20; each is
   // divided by ten frames.
-  auto seconds = [&](int from, int to) { return (DOUBLE)(DWORD)(app.ticks[to] - app.ticks[from]) / 10000.0; };
+  auto seconds = [&](int from, int to) {
+    return (DOUBLE)(DWORD)(app.ticks[to] - app.ticks[from]) / 10000.0;
+  };
   DOUBLE t1 = app.times[10], t2 = app.times[20];
   EXPECT_GE(t1, seconds(1, 9));
   EXPECT_LE(t1, seconds(0, 10));
@@ -168,7 +173,8 @@ TEST(Frame, WindowFailureCleansUpTwiceAndStillReturnsZero) {
   EXPECT_EQ(app.log, (std::vector<std::string>{"Destroy without device"}));
   EXPECT_EQ(app.Run(), 0);
   EXPECT_EQ(app.nFrameMoves, 0);
-  EXPECT_EQ(app.log, (std::vector<std::string>{"Destroy without device", "Destroy without device"}));
+  EXPECT_EQ(app.log,
+            (std::vector<std::string>{"Destroy without device", "Destroy without device"}));
 }
 
 TEST(Frame, InitFailureCleansUpTwiceAndStillReturnsZero) {

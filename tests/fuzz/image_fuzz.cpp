@@ -11,51 +11,45 @@ namespace {
 
 std::string g_dir;
 
-void RemoveScratch()
-{
-    unlink((g_dir + "/in." IMG_FUZZ_EXT).c_str());
-    unlink((g_dir + "/in.qmtf").c_str());
-    rmdir(g_dir.c_str());
+void RemoveScratch() {
+  unlink((g_dir + "/in." IMG_FUZZ_EXT).c_str());
+  unlink((g_dir + "/in.qmtf").c_str());
+  rmdir(g_dir.c_str());
 }
 
-} // namespace
+}  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    char tmpl[] = "/tmp/zmr-fuzz-img-XXXXXX";
-    if (!mkdtemp(tmpl))
-        abort();
-    g_dir = tmpl;
-    atexit(RemoveScratch);
-    // Every refused file prints its error line; the console is not what is tested.
-    if (!freopen("/dev/null", "w", stdout))
-        abort();
-    return 0;
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char tmpl[] = "/tmp/zmr-fuzz-img-XXXXXX";
+  if (!mkdtemp(tmpl)) abort();
+  g_dir = tmpl;
+  atexit(RemoveScratch);
+  // Every refused file prints its error line; the console is not what is tested.
+  if (!freopen("/dev/null", "w", stdout)) abort();
+  return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    std::string path = g_dir + "/in." IMG_FUZZ_EXT;
-    FILE* fp = fopen(path.c_str(), "wb");
-    if (!fp)
-        abort();
-    fwrite(data, 1, size, fp);
-    fclose(fp);
-    unlink((g_dir + "/in.qmtf").c_str());
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string path = g_dir + "/in." IMG_FUZZ_EXT;
+  FILE* fp = fopen(path.c_str(), "wb");
+  if (!fp) abort();
+  fwrite(data, 1, size, fp);
+  fclose(fp);
+  unlink((g_dir + "/in.qmtf").c_str());
 
-    BYTE* pixels = nullptr;
-    INT kind, format, type, w, h, d, key;
-    if (KzImg_CreateImageFromFile(&pixels, &kind, &format, &type, &w, &h, &d, &key, path.c_str()) == 0) {
-        // Touch the whole block: it must be as large as the sizes say.
-        volatile BYTE sum = 0;
-        for (size_t i = 0; i < (size_t)w * h * d; ++i)
-            sum = sum + pixels[i];
-        KzImg_Free(pixels);
-    }
+  BYTE* pixels = nullptr;
+  INT kind, format, type, w, h, d, key;
+  if (KzImg_CreateImageFromFile(&pixels, &kind, &format, &type, &w, &h, &d, &key, path.c_str()) ==
+      0) {
+    // Touch the whole block: it must be as large as the sizes say.
+    volatile BYTE sum = 0;
+    for (size_t i = 0; i < (size_t)w * h * d; ++i) sum = sum + pixels[i];
+    KzImg_Free(pixels);
+  }
 
-    PZMR_IMAGE image = nullptr;
-    INT colorKey = 0x00FF00FF;
-    if (ZMR_CreateImage(nullptr, &image, &path[0], nullptr, &colorKey, nullptr) == 0)
-        ZMR_DestroyImage(&image);
-    return 0;
+  PZMR_IMAGE image = nullptr;
+  INT colorKey = 0x00FF00FF;
+  if (ZMR_CreateImage(nullptr, &image, &path[0], nullptr, &colorKey, nullptr) == 0)
+    ZMR_DestroyImage(&image);
+  return 0;
 }

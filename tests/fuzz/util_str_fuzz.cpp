@@ -8,8 +8,7 @@
 
 #include "ZMR_Util.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string in((const char*)data, size);
   std::string a = in.substr(0, in.find('\0'));
   std::string b = a.size() < in.size() ? in.substr(a.size() + 1) : std::string();
@@ -24,11 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       std::string(drive.get()) + dir.get() + name.get() + ext.get() != a)
     abort();
 
-  int ab = KzStr_CompareNoCase(a.c_str(), b.c_str()), ba = KzStr_CompareNoCase(b.c_str(), a.c_str());
-  if ((ab > 0) != (ba < 0) || (ab == 0) != (ba == 0) || KzStr_CompareNoCase(a.c_str(), a.c_str()) != 0)
+  int ab = KzStr_CompareNoCase(a.c_str(), b.c_str()),
+      ba = KzStr_CompareNoCase(b.c_str(), a.c_str());
+  if ((ab > 0) != (ba < 0) || (ab == 0) != (ba == 0) ||
+      KzStr_CompareNoCase(a.c_str(), a.c_str()) != 0)
     abort();
   INT n = size ? (INT)(data[0] % 40) - 5 : 0;
-  if (KzStr_CompareNoCaseN(a.c_str(), b.c_str(), n) != -KzStr_CompareNoCaseN(b.c_str(), a.c_str(), n))
+  if (KzStr_CompareNoCaseN(a.c_str(), b.c_str(), n) !=
+      -KzStr_CompareNoCaseN(b.c_str(), a.c_str(), n))
     abort();
   return 0;
 }

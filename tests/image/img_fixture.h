@@ -22,7 +22,8 @@ Bytes BmpHeader(int32_t w, int32_t h, uint16_t bpp, uint32_t offset, uint32_t co
                 uint32_t colorsUsed = 0, uint32_t fileSize = 0);
 
 // Writes 8-bit pixels (1 or 3 channels, top row first) as a baseline JPEG.
-void WriteJpeg(const std::string& path, const uint8_t* pixels, int w, int h, int channels, int quality);
+void WriteJpeg(const std::string& path, const uint8_t* pixels, int w, int h, int channels,
+               int quality);
 // Writes 8-bit RGB or RGBA pixels (top row first) as a PNG.
 void WritePng(const std::string& path, const uint8_t* pixels, int w, int h, int channels);
 

@@ -10,12 +10,13 @@
 namespace {
 
 class InputNoWindow : public ::testing::Test {
-protected:
-  void SetUp() override { ASSERT_EQ(ZMX_CreateInput(nullptr, &in, nullptr, nullptr, nullptr, nullptr), 0); }
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(ZMX_CreateInput(nullptr, &in, nullptr, nullptr, nullptr, nullptr), 0);
+  }
   void TearDown() override { ZMX_DestroyInput(&in); }
 
-  void SetTsb(FLOAT x, FLOAT y)
-  {
+  void SetTsb(FLOAT x, FLOAT y) {
     FLOAT p[3] = {x, y, 0};
     in->SetTsbPos(p);
   }
@@ -25,8 +26,7 @@ protected:
 
 }  // namespace
 
-TEST(Input, FactoryOpensBackEndAndTellsTheDevice)
-{
+TEST(Input, FactoryOpensBackEndAndTellsTheDevice) {
   RecordingDevice dev;
   PZMX_INPUT in = nullptr;
   testing::internal::CaptureStdout();
@@ -42,8 +42,7 @@ TEST(Input, FactoryOpensBackEndAndTellsTheDevice)
   EXPECT_EQ(ZMX_DestroyInput(&in), 0);  // second call sees null
 }
 
-TEST(Input, BackEndWithoutWindowReadsNothing)
-{
+TEST(Input, BackEndWithoutWindowReadsNothing) {
   testing::internal::CaptureStdout();
   ZMX_InputOpen(nullptr);
   BYTE keys[ZMXINPUT_MAX_KEY];
@@ -64,11 +63,9 @@ TEST(Input, BackEndWithoutWindowReadsNothing)
 
 // Raw bytes set between two updates become the old states of the next derivation; the
 // reader then reports everything released. Only an old value of exactly 1 was down.
-TEST_F(InputNoWindow, OldStatesDeriveAgainstReleasedReading)
-{
+TEST_F(InputNoWindow, OldStatesDeriveAgainstReleasedReading) {
   BYTE keys[40];
-  for (int i = 0; i < 40; ++i)
-    keys[i] = (BYTE)(i % 4 == 1 ? 1 : i % 4 == 2 ? 5 : 0);
+  for (int i = 0; i < 40; ++i) keys[i] = (BYTE)(i % 4 == 1 ? 1 : i % 4 == 2 ? 5 : 0);
   in->SetCurKey(keys, 40);
   BYTE tsb[8] = {1, 0, 1, 9, 1, 1, 1, 1};
   in->SetCurTsb(tsb, 8);
@@ -77,8 +74,7 @@ TEST_F(InputNoWindow, OldStatesDeriveAgainstReleasedReading)
   for (int i = 0; i < ZMXINPUT_MAX_KEY; ++i)
     EXPECT_EQ(in->KeyState(i), (ZMR_STATE)(i % 4 == 1 ? ZMXINPUT_KEYUP : ZMXINPUT_KEYNONE)) << i;
   const BYTE expectTsb[4] = {ZMXINPUT_KEYUP, ZMXINPUT_KEYNONE, ZMXINPUT_KEYUP, ZMXINPUT_KEYNONE};
-  for (int i = 0; i < ZMXINPUT_MAX_TSB; ++i)
-    EXPECT_EQ(in->GetTsbMap()[i], expectTsb[i]) << i;
+  for (int i = 0; i < ZMXINPUT_MAX_TSB; ++i) EXPECT_EQ(in->GetTsbMap()[i], expectTsb[i]) << i;
   // No phantom touch: a window that cannot be read is a released touch.
   EXPECT_EQ(in->GetTsbPos()[0], 0);
   EXPECT_EQ(in->GetTsbPos()[1], 0);
@@ -98,25 +94,27 @@ TEST_F(InputNoWindow, OldStatesDeriveAgainstReleasedReading)
   EXPECT_EQ(in->TsbState(4), 0u);
 }
 
-TEST_F(InputNoWindow, InactiveAnswersOnlyStateQueries)
-{
+TEST_F(InputNoWindow, InactiveAnswersOnlyStateQueries) {
   BYTE key = 1;
   in->SetCurKey(&key, 1);
   in->SetCurTsb(&key, 1);
   in->Update();
   SetTsb(10, 10);
 
-  struct { const char* what; ZMR_STATE (*query)(PZMX_INPUT); ZMR_STATE active; } cases[] = {
-    {"KeyUp", [](PZMX_INPUT p) { return p->KeyUp(0); }, 1},
-    {"KeyDown", [](PZMX_INPUT p) { return p->KeyDown(0); }, 0},
-    {"KeyPress", [](PZMX_INPUT p) { return p->KeyPress(0); }, 0},
-    {"KeyState", [](PZMX_INPUT p) { return p->KeyState(0); }, ZMXINPUT_KEYUP},
-    {"TsbUp", [](PZMX_INPUT p) { return p->TsbUp(0); }, 1},
-    {"TsbState", [](PZMX_INPUT p) { return p->TsbState(0); }, ZMXINPUT_KEYUP},
-    {"IsInRect", [](PZMX_INPUT p) { return p->IsInRect(0, 0, 10, 10); }, 1},
+  struct {
+    const char* what;
+    ZMR_STATE (*query)(PZMX_INPUT);
+    ZMR_STATE active;
+  } cases[] = {
+      {"KeyUp", [](PZMX_INPUT p) { return p->KeyUp(0); }, 1},
+      {"KeyDown", [](PZMX_INPUT p) { return p->KeyDown(0); }, 0},
+      {"KeyPress", [](PZMX_INPUT p) { return p->KeyPress(0); }, 0},
+      {"KeyState", [](PZMX_INPUT p) { return p->KeyState(0); }, ZMXINPUT_KEYUP},
+      {"TsbUp", [](PZMX_INPUT p) { return p->TsbUp(0); }, 1},
+      {"TsbState", [](PZMX_INPUT p) { return p->TsbState(0); }, ZMXINPUT_KEYUP},
+      {"IsInRect", [](PZMX_INPUT p) { return p->IsInRect(0, 0, 10, 10); }, 1},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(c.query(in), c.active) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(c.query(in), c.active) << c.what;
   in->SetActive(0);
   EXPECT_EQ(in->GetActive(), 0);
   for (const auto& c : cases) {
@@ -125,10 +123,12 @@ TEST_F(InputNoWindow, InactiveAnswersOnlyStateQueries)
   }
 }
 
-TEST_F(InputNoWindow, RectBoundsAreInclusive)
-{
-  struct { FLOAT x, y; ZMR_STATE in; } cases[] = {
-    {10, 10, 1}, {0, 0, 1}, {5, 7, 1}, {10.5f, 10, 0}, {-0.5f, 5, 0}, {5, 10.01f, 0},
+TEST_F(InputNoWindow, RectBoundsAreInclusive) {
+  struct {
+    FLOAT x, y;
+    ZMR_STATE in;
+  } cases[] = {
+      {10, 10, 1}, {0, 0, 1}, {5, 7, 1}, {10.5f, 10, 0}, {-0.5f, 5, 0}, {5, 10.01f, 0},
   };
   for (const auto& c : cases) {
     SetTsb(c.x, c.y);
@@ -136,8 +136,7 @@ TEST_F(InputNoWindow, RectBoundsAreInclusive)
   }
 }
 
-TEST_F(InputNoWindow, GradientsAndResetAndStick)
-{
+TEST_F(InputNoWindow, GradientsAndResetAndStick) {
   SetTsb(10, 20);
   in->Update();
   SetTsb(15, 18);
@@ -162,8 +161,7 @@ TEST_F(InputNoWindow, GradientsAndResetAndStick)
   in->SetCurTsb(keys, 4);
   SetTsb(3, 4);
   in->Reset();
-  for (int i = 0; i < ZMXINPUT_MAX_KEY; ++i)
-    EXPECT_EQ(in->GetKeyMap()[i], 0) << i;
+  for (int i = 0; i < ZMXINPUT_MAX_KEY; ++i) EXPECT_EQ(in->GetKeyMap()[i], 0) << i;
   EXPECT_EQ(in->GetTsbPos()[0], 0);
   EXPECT_EQ(in->GetTsbPos()[1], 0);
   in->Update();  // re-derived from zero old states

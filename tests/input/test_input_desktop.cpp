@@ -15,38 +15,31 @@ const char* kTitle = "input test";
 
 LRESULT Proc(ZMR_HWND h, UINT m, WPARAM w, LPARAM l) { return ZMR_DefWindowProc(h, m, w, l); }
 
-void Xdo(const std::string& args)
-{
-  ASSERT_EQ(system(("xdotool " + args).c_str()), 0) << args;
-}
+void Xdo(const std::string& args) { ASSERT_EQ(system(("xdotool " + args).c_str()), 0) << args; }
 
 class InputDesktop : public ::testing::Test {
-protected:
-  static void SetUpTestSuite()
-  {
+ protected:
+  static void SetUpTestSuite() {
     ZMR_Init();
     s_hWnd = ZMR_CreateWindow(Proc, kTitle, 320, 240);
   }
 
-  void SetUp() override
-  {
+  void SetUp() override {
     ASSERT_NE(s_hWnd, nullptr);
     ASSERT_EQ(ZMX_CreateInput(nullptr, &in, nullptr, s_hWnd, nullptr, nullptr), 0);
-    ASSERT_TRUE(WaitFor([] { return ZmrPlat_IsWindowActive(s_hWnd) != 0; })) << "window never got the focus";
+    ASSERT_TRUE(WaitFor([] { return ZmrPlat_IsWindowActive(s_hWnd) != 0; }))
+        << "window never got the focus";
   }
   void TearDown() override { ZMX_DestroyInput(&in); }
 
   // Runs passes of a frame's pump, one message each, until the condition holds (X delivers
   // xdotool's events asynchronously). The input must be current although messages queue up.
   template <class Cond>
-  static bool WaitFor(Cond cond)
-  {
+  static bool WaitFor(Cond cond) {
     for (int i = 0; i < 400; ++i) {
       ZMR_MSG msg;
-      if (ZMR_PeekMessage(&msg))
-        ZMR_DispatchMessage(&msg);
-      if (cond())
-        return true;
+      if (ZMR_PeekMessage(&msg)) ZMR_DispatchMessage(&msg);
+      if (cond()) return true;
       ZMR_Sleep(5);
     }
     return false;
@@ -60,15 +53,18 @@ ZMR_HWND InputDesktop::s_hWnd = nullptr;
 
 }  // namespace
 
-TEST_F(InputDesktop, KeyHeldThreeFramesThenReleased)
-{
+TEST_F(InputDesktop, KeyHeldThreeFramesThenReleased) {
   // Right Shift and right Ctrl by their keycodes: their key names make xdotool press the
   // left key as well.
-  struct { const char* key; INT vk; INT slot; } keys[] = {
-    {"w", 'W', ZMXKEY_UP}, {"Shift_L", 0xA0, ZMXKEY_START}, {"62", 0xA1, ZMXKEY_SELECT},
-    {"105", 0xA3, ZMXKEY_FR}, {"Control_L", 0xA2, ZMXKEY_FL}, {"x", 'X', ZMXKEY_DOWN_RIGHT},
-    {"Left", 0x25, ZMXKEY_FA}, {"Up", 0x26, ZMXKEY_FY}, {"Prior", 0x21, ZMXKEY_VOL_UP},
-    {"Tab", 0x09, ZMXKEY_TAT}, {"End", 0x23, ZMXKEY_HOLD},
+  struct {
+    const char* key;
+    INT vk;
+    INT slot;
+  } keys[] = {
+      {"w", 'W', ZMXKEY_UP},     {"Shift_L", 0xA0, ZMXKEY_START}, {"62", 0xA1, ZMXKEY_SELECT},
+      {"105", 0xA3, ZMXKEY_FR},  {"Control_L", 0xA2, ZMXKEY_FL},  {"x", 'X', ZMXKEY_DOWN_RIGHT},
+      {"Left", 0x25, ZMXKEY_FA}, {"Up", 0x26, ZMXKEY_FY},         {"Prior", 0x21, ZMXKEY_VOL_UP},
+      {"Tab", 0x09, ZMXKEY_TAT}, {"End", 0x23, ZMXKEY_HOLD},
   };
   for (const auto& k : keys) {
     SCOPED_TRACE(k.key);
@@ -93,13 +89,13 @@ TEST_F(InputDesktop, KeyHeldThreeFramesThenReleased)
   }
 }
 
-TEST_F(InputDesktop, LeftButtonIsTouchSlotZeroAndPositionFollowsPointer)
-{
+TEST_F(InputDesktop, LeftButtonIsTouchSlotZeroAndPositionFollowsPointer) {
   Xdo("mousemove --window $(xdotool search --name '^input test$' | head -1) 100 50");
   ASSERT_TRUE(WaitFor([&] {
     in->Update();
     return in->GetTsbPos()[0] == 100 && in->GetTsbPos()[1] == 50;
-  })) << in->GetTsbPos()[0] << "," << in->GetTsbPos()[1];
+  })) << in->GetTsbPos()[0]
+      << "," << in->GetTsbPos()[1];
   EXPECT_EQ(in->IsInRect(100, 50, 100, 50), 1u);
 
   Xdo("mousedown 1");
@@ -110,7 +106,10 @@ TEST_F(InputDesktop, LeftButtonIsTouchSlotZeroAndPositionFollowsPointer)
   EXPECT_EQ(in->TsbPress(0), 1u);
 
   Xdo("mousemove_relative -- 7 -4");
-  ASSERT_TRUE(WaitFor([&] { in->Update(); return in->IsTsbMove() != 0; }));
+  ASSERT_TRUE(WaitFor([&] {
+    in->Update();
+    return in->IsTsbMove() != 0;
+  }));
   EXPECT_EQ(in->GetTsbGrd()[0], 7);
   EXPECT_EQ(in->GetTsbGrd()[1], -4);
   EXPECT_EQ(in->TsbPress(0), 1u);
@@ -124,8 +123,7 @@ TEST_F(InputDesktop, LeftButtonIsTouchSlotZeroAndPositionFollowsPointer)
 }
 
 // Runs last: a second window takes the focus away for good.
-TEST_F(InputDesktop, WindowWithoutFocusReadsEverythingReleased)
-{
+TEST_F(InputDesktop, WindowWithoutFocusReadsEverythingReleased) {
   Xdo("keydown d");
   Xdo("mousedown 1");
   ASSERT_TRUE(WaitFor([] { return ZmrPlat_IsKeyDown('D') && ZmrPlat_IsLeftButtonDown(); }));
@@ -140,8 +138,7 @@ TEST_F(InputDesktop, WindowWithoutFocusReadsEverythingReleased)
   EXPECT_EQ(in->KeyState(ZMXKEY_RIGHT), (ZMR_STATE)ZMXINPUT_KEYUP);
   EXPECT_EQ(in->TsbState(0), (ZMR_STATE)ZMXINPUT_KEYUP);
   in->Update();
-  for (INT i = 0; i < ZMXINPUT_MAX_KEY; ++i)
-    EXPECT_EQ(in->KeyState(i), 0u) << i;
+  for (INT i = 0; i < ZMXINPUT_MAX_KEY; ++i) EXPECT_EQ(in->KeyState(i), 0u) << i;
   // No phantom touch held at (65535, 65535): released, at the last position read.
   EXPECT_EQ(in->TsbState(0), (ZMR_STATE)ZMXINPUT_KEYNONE);
   EXPECT_EQ(in->GetTsbPos()[0], x);

@@ -8,11 +8,16 @@
 
 #include "ZMR_Math.h"
 
-inline uint32_t Bits(float f) { uint32_t u; std::memcpy(&u, &f, 4); return u; }
+inline uint32_t Bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, 4);
+  return u;
+}
 
 // Elements of two 16-float blocks within an absolute tolerance.
 inline bool NearAll(const FLOAT* a, const FLOAT* b, int n, float tol) {
-  for (int i = 0; i < n; ++i) if (!(std::fabs(a[i] - b[i]) <= tol)) return false;
+  for (int i = 0; i < n; ++i)
+    if (!(std::fabs(a[i] - b[i]) <= tol)) return false;
   return true;
 }
 

@@ -10,7 +10,8 @@ static const float kPi = 3.14159265f;
 static ZMXMATRIX RandomGeneral(std::mt19937& rng) {
   std::uniform_real_distribution<float> u(-2, 2);
   ZMXMATRIX m;
-  for (int i = 0; i < 16; ++i) ((FLOAT*)m)[i] = u(rng) + (i % 5 == 0 ? 10.0f : 0.0f);  // keeps it regular
+  for (int i = 0; i < 16; ++i)
+    ((FLOAT*)m)[i] = u(rng) + (i % 5 == 0 ? 10.0f : 0.0f);  // keeps it regular
   return m;
 }
 
@@ -32,8 +33,11 @@ TEST(MathMatrix, ConstructionAndAccess) {
   ZMXMATRIX id;
   const FLOAT identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   EXPECT_EQ(std::memcmp((const FLOAT*)id, identity, sizeof identity), 0);
-  EXPECT_EQ(std::memcmp((const FLOAT*)ZMXMATRIX((const FLOAT*)nullptr), identity, sizeof identity), 0);
-  EXPECT_EQ(std::memcmp((const FLOAT*)ZMXMATRIX((const ZMXMATRIX*)nullptr), identity, sizeof identity), 0);
+  EXPECT_EQ(std::memcmp((const FLOAT*)ZMXMATRIX((const FLOAT*)nullptr), identity, sizeof identity),
+            0);
+  EXPECT_EQ(
+      std::memcmp((const FLOAT*)ZMXMATRIX((const ZMXMATRIX*)nullptr), identity, sizeof identity),
+      0);
 
   ZMXMATRIX m(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
   const FLOAT* p = m;
@@ -167,7 +171,8 @@ TEST(MathMatrix, DeterminantCases) {
   EXPECT_EQ(s.Determinant(), 24.0f);
   EXPECT_EQ(eq.Determinant(), 0.0f);
   // Swapping two rows flips the sign; a known value with every element in play.
-  ZMXMATRIX g(2, 0, 1, 3, 1, 1, 0, 2, 0, 3, 1, 1, 1, 0, 2, 1), h(1, 1, 0, 2, 2, 0, 1, 3, 0, 3, 1, 1, 1, 0, 2, 1);
+  ZMXMATRIX g(2, 0, 1, 3, 1, 1, 0, 2, 0, 3, 1, 1, 1, 0, 2, 1),
+      h(1, 1, 0, 2, 2, 0, 1, 3, 0, 3, 1, 1, 1, 0, 2, 1);
   EXPECT_EQ(g.Determinant(), -1.0f);
   EXPECT_EQ(h.Determinant(), 1.0f);
   // Products of +1e8, -1e8 and 1 (exact determinant 1): summed from the last, the 1 is lost
@@ -246,8 +251,10 @@ TEST(MathMatrix, Projections) {
   // Near and far planes land on their depths after the divide.
   lh.PerspectiveFovLH(kPi / 3, 1.5f, 2, 50);
   gl.PerspectiveFovGL(kPi / 3, 1.5f, 2, 50);
-  struct { const ZMXMATRIX* m; float zn, zf, dn, df; } cases[] = {
-      {&lh, 2, 50, 0, 1}, {&rh, -1, -5000, 0, 1}, {&gl, -2, -50, -1, 1}};
+  struct {
+    const ZMXMATRIX* m;
+    float zn, zf, dn, df;
+  } cases[] = {{&lh, 2, 50, 0, 1}, {&rh, -1, -5000, 0, 1}, {&gl, -2, -50, -1, 1}};
   for (auto& c : cases) {
     ZMXVECTOR3 pn(0, 0, c.zn), pf(0, 0, c.zf), on, of;
     c.m->TransformCoord(&on, &pn);

@@ -33,8 +33,16 @@ TEST(MathQuaternion, ConstructionAndArithmetic) {
 
 TEST(MathQuaternion, HamiltonProduct) {
   ZMXQUATERNION id, i(1, 0, 0, 0), j(0, 1, 0, 0), k(0, 0, 1, 0), q(0.5f, -1, 2, 3);
-  struct { ZMXQUATERNION a, b, ab; } cases[] = {
-      {id, q, q}, {q, id, q}, {i, j, k}, {j, i, -k}, {j, k, i}, {k, i, j}, {i, i, ZMXQUATERNION(0, 0, 0, -1)},
+  struct {
+    ZMXQUATERNION a, b, ab;
+  } cases[] = {
+      {id, q, q},
+      {q, id, q},
+      {i, j, k},
+      {j, i, -k},
+      {j, k, i},
+      {k, i, j},
+      {i, i, ZMXQUATERNION(0, 0, 0, -1)},
       {ZMXQUATERNION(1, 2, 3, 4), ZMXQUATERNION(5, 6, 7, 8), ZMXQUATERNION(24, 48, 48, -6)},
   };
   for (auto& c : cases) {
@@ -81,7 +89,8 @@ TEST(MathQuaternion, SLerpEndpointsAndBranches) {
 
 TEST(MathQuaternion, SLerpLinearBranchStartsAboveTheBound) {
   // a . b is exactly c, so the branch is chosen on c alone.
-  for (float c : {0.9999f, std::nextafter(0.9999f, 1.0f), -0.9999f, std::nextafter(-0.9999f, -1.0f)}) {
+  for (float c :
+       {0.9999f, std::nextafter(0.9999f, 1.0f), -0.9999f, std::nextafter(-0.9999f, -1.0f)}) {
     ZMXQUATERNION a, b(0, 0, std::sqrt(1 - c * c), c), r;
     r.SLerp(&a, &b, 0.5f);
     bool linear = std::fabs(c) > 0.9999f;

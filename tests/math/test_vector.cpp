@@ -8,12 +8,28 @@
 #include "math_check.h"
 
 TEST(MathFixed, FloatToFixedTruncatesThrough64Bits) {
-  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-  struct { float f; INT fixed; } cases[] = {
-      {1.5f, 98304},           {-1.5f, -98304},        {0.00001f, 0},          {-0.00001f, 0},
-      {1.5f / 65536, 1},       {-1.5f / 65536, -1},    {32767.5f, 0x7FFF8000}, {-32768.0f, INT_MIN},
-      {32768.0f, INT_MIN},     {40000.0f, -1673527296}, {65537.0f, 65536},     {65536.0f, 0},
-      {1e20f, 0},              {-1e30f, 0},            {nan, 0},               {inf, 0},
+  const float nan = std::numeric_limits<float>::quiet_NaN(),
+              inf = std::numeric_limits<float>::infinity();
+  struct {
+    float f;
+    INT fixed;
+  } cases[] = {
+      {1.5f, 98304},
+      {-1.5f, -98304},
+      {0.00001f, 0},
+      {-0.00001f, 0},
+      {1.5f / 65536, 1},
+      {-1.5f / 65536, -1},
+      {32767.5f, 0x7FFF8000},
+      {-32768.0f, INT_MIN},
+      {32768.0f, INT_MIN},
+      {40000.0f, -1673527296},
+      {65537.0f, 65536},
+      {65536.0f, 0},
+      {1e20f, 0},
+      {-1e30f, 0},
+      {nan, 0},
+      {inf, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(ZMXFloatToFixed(c.f), c.fixed) << c.f;
 }
@@ -101,9 +117,13 @@ TEST(MathColor, PackedAndByteConversions) {
 }
 
 TEST(MathColor, ToDwordRoundsAndClamps) {
-  struct { float v; DWORD byte; } cases[] = {
-      {0.5f, 128}, {0.1f, 26},   {0.999f, 255}, {1.5f, 255}, {-0.2f, 0},
-      {0.0019f, 0}, {0.002f, 1}, {1.0f, 255},   {std::numeric_limits<float>::quiet_NaN(), 0},
+  struct {
+    float v;
+    DWORD byte;
+  } cases[] = {
+      {0.5f, 128}, {0.1f, 26},  {0.999f, 255},
+      {1.5f, 255}, {-0.2f, 0},  {0.0019f, 0},
+      {0.002f, 1}, {1.0f, 255}, {std::numeric_limits<float>::quiet_NaN(), 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ((DWORD)ZMXCOLOR(c.v, 0, 0, 0), c.byte << 16) << c.v;

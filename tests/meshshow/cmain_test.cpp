@@ -17,18 +17,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class CStartedMain : public CMain
-{
-public:
+class CStartedMain : public CMain {
+ public:
   bool Started() const { return m_pInst2 != 0; }
 };
 
 // Console output of the calls made while it is alive goes to a file.
-class ConsoleFile
-{
-public:
-  explicit ConsoleFile(const fs::path& file) : m_file(file)
-  {
+class ConsoleFile {
+ public:
+  explicit ConsoleFile(const fs::path& file) : m_file(file) {
     fflush(stdout);
     m_saved = dup(1);
     FILE* f = fopen(file.c_str(), "w");
@@ -36,8 +33,7 @@ public:
     fclose(f);
   }
   ~ConsoleFile() { Restore(); }
-  std::string Text()
-  {
+  std::string Text() {
     Restore();
     std::ifstream f(m_file);
     std::stringstream ss;
@@ -45,9 +41,8 @@ public:
     return ss.str();
   }
 
-private:
-  void Restore()
-  {
+ private:
+  void Restore() {
     if (m_saved < 0) return;
     fflush(stdout);
     dup2(m_saved, 1);
@@ -58,8 +53,7 @@ private:
   int m_saved = -1;
 };
 
-TEST(CMain, PrintsTheFrameRateEverySixteenthFrame)
-{
+TEST(CMain, PrintsTheFrameRateEverySixteenthFrame) {
   // The viewer finds ../../media/model/ from its working folder and writes side files
   // there: a scratch copy keeps the tree's media untouched.
   char tmpl[] = "/tmp/meshshow-cmain-XXXXXX";
@@ -76,14 +70,14 @@ TEST(CMain, PrintsTheFrameRateEverySixteenthFrame)
   ASSERT_TRUE(app.Started());
 
   // Until the frame measures a rate, the line shows the initial 30 frames per second.
-  struct Mark { int frames, lines; };
+  struct Mark {
+    int frames, lines;
+  };
   const Mark marks[] = {{15, 0}, {16, 1}, {31, 1}, {32, 2}, {160, 10}};
   int done = 0, printed = 0;
-  for (const Mark& m : marks)
-  {
+  for (const Mark& m : marks) {
     ConsoleFile console(root / "console.txt");
-    for (; done < m.frames; ++done)
-      ASSERT_EQ(app.Advance(), 0) << "frame " << done + 1;
+    for (; done < m.frames; ++done) ASSERT_EQ(app.Advance(), 0) << "frame " << done + 1;
     std::string want;
     for (; printed < m.lines; ++printed) want += "FPS:  30\n";
     EXPECT_EQ(console.Text(), want) << "after " << m.frames << " frames";

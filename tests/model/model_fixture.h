@@ -13,75 +13,75 @@
 #include "model/zmx_model.h"
 
 // Writes text as a file in the folder dir (ending in "/"); returns its path.
-inline std::string WriteText(const std::string& dir, const std::string& name, const std::string& text)
-{
+inline std::string WriteText(const std::string& dir, const std::string& name,
+                             const std::string& text) {
   WriteBytes(dir + name, text.data(), text.size());
   return dir + name;
 }
 
 // Loads a text model; null on failure.
-inline CZmxAseTxt* LoadTxt(const std::string& path, PZMR_DEVICE dev = nullptr)
-{
+inline CZmxAseTxt* LoadTxt(const std::string& path, PZMR_DEVICE dev = nullptr) {
   IZMX_Model* m = nullptr;
-  if (ZMX_CreateModel("Ase Txt", &m, dev, (ZMR_HANDLE)path.c_str()) != 0)
-    return nullptr;
+  if (ZMX_CreateModel("Ase Txt", &m, dev, (ZMR_HANDLE)path.c_str()) != 0) return nullptr;
   return dynamic_cast<CZmxAseTxt*>(m);
 }
 
-inline CZmxAseBin* LoadBin(const std::string& path, PZMR_DEVICE dev = nullptr)
-{
+inline CZmxAseBin* LoadBin(const std::string& path, PZMR_DEVICE dev = nullptr) {
   IZMX_Model* m = nullptr;
-  if (ZMX_CreateModel("Ase Bin", &m, dev, (ZMR_HANDLE)path.c_str()) != 0)
-    return nullptr;
+  if (ZMX_CreateModel("Ase Bin", &m, dev, (ZMR_HANDLE)path.c_str()) != 0) return nullptr;
   return dynamic_cast<CZmxAseBin*>(m);
 }
 
 template <class T>
-void Unload(T*& m)
-{
+void Unload(T*& m) {
   IZMX_Model* p = m;
   ZMX_DestroyModel(&p);
   m = nullptr;
 }
 
 // One drawing call as the model issued it, with copies of the arrays it handed over.
-struct DevCall
-{
-  std::string        sOp;
-  INT                nArg;
-  const void*        pTex;
+struct DevCall {
+  std::string sOp;
+  INT nArg;
+  const void* pTex;
   std::vector<FLOAT> vMat;
-  std::vector<BYTE>  vIdx;
-  std::vector<BYTE>  vVtx;
-  bool operator==(const DevCall& o) const
-  {
-    return sOp == o.sOp && nArg == o.nArg && pTex == o.pTex && vMat == o.vMat && vIdx == o.vIdx && vVtx == o.vVtx;
+  std::vector<BYTE> vIdx;
+  std::vector<BYTE> vVtx;
+  bool operator==(const DevCall& o) const {
+    return sOp == o.sOp && nArg == o.nArg && pTex == o.pTex && vMat == o.vMat && vIdx == o.vIdx &&
+           vVtx == o.vVtx;
   }
 };
 
-class RecordingDevice : public IZMR_Device
-{
-public:
+class RecordingDevice : public IZMR_Device {
+ public:
   std::vector<DevCall> m_vCall;
 
-  INT SetTransform(INT t, ZMR_HANDLE m) override
-  {
+  INT SetTransform(INT t, ZMR_HANDLE m) override {
     const FLOAT* f = (const FLOAT*)m;
-    m_vCall.push_back(DevCall{ "SetTransform", t, nullptr, std::vector<FLOAT>(f, f + 16), {}, {} });
+    m_vCall.push_back(DevCall{"SetTransform", t, nullptr, std::vector<FLOAT>(f, f + 16), {}, {}});
     return 0;
   }
-  INT SetTransformIdentity(INT t) override { m_vCall.push_back(DevCall{ "SetTransformIdentity", t, nullptr, {}, {}, {} }); return 7; }
-  INT SetFVF(INT f) override { m_vCall.push_back(DevCall{ "SetFVF", f, nullptr, {}, {}, {} }); return 0; }
-  INT SetTexture(INT s, IZMR_Texture* t) override { m_vCall.push_back(DevCall{ "SetTexture", s, t, {}, {}, {} }); return 0; }
-  INT DrawIndexedPrimitiveUPf(INT mode, INT count, const void* idx, const void* vtx, INT stride) override
-  {
+  INT SetTransformIdentity(INT t) override {
+    m_vCall.push_back(DevCall{"SetTransformIdentity", t, nullptr, {}, {}, {}});
+    return 7;
+  }
+  INT SetFVF(INT f) override {
+    m_vCall.push_back(DevCall{"SetFVF", f, nullptr, {}, {}, {}});
+    return 0;
+  }
+  INT SetTexture(INT s, IZMR_Texture* t) override {
+    m_vCall.push_back(DevCall{"SetTexture", s, t, {}, {}, {}});
+    return 0;
+  }
+  INT DrawIndexedPrimitiveUPf(INT mode, INT count, const void* idx, const void* vtx,
+                              INT stride) override {
     // Copies exactly what a draw of count indices reads: the indices and every vertex up
     // to the highest index.
     const uint16_t* i16 = (const uint16_t*)idx;
     INT top = -1;
-    for (INT i = 0; i < count; ++i)
-      top = i16[i] > top ? i16[i] : top;
-    DevCall c{ "Draw", mode * 100000 + count, nullptr, { (FLOAT)stride }, {}, {} };
+    for (INT i = 0; i < count; ++i) top = i16[i] > top ? i16[i] : top;
+    DevCall c{"Draw", mode * 100000 + count, nullptr, {(FLOAT)stride}, {}, {}};
     c.vIdx.assign((const BYTE*)idx, (const BYTE*)idx + 2 * count);
     c.vVtx.assign((const BYTE*)vtx, (const BYTE*)vtx + (size_t)(top + 1) * stride);
     m_vCall.push_back(c);
@@ -133,23 +133,18 @@ public:
 // Stands in for loaded textures: the recording device never looks behind the pointer.
 // Remove with ClearFakeTextures before the model is destroyed.
 template <class M>
-void SetFakeTextures(M* mtl, INT n)
-{
-  for (INT i = 0; i < n; ++i)
-    mtl[i].pTex = (IZMR_Texture*)(uintptr_t)(0x1000 + 16 * i);
+void SetFakeTextures(M* mtl, INT n) {
+  for (INT i = 0; i < n; ++i) mtl[i].pTex = (IZMR_Texture*)(uintptr_t)(0x1000 + 16 * i);
 }
 
 template <class M>
-void ClearFakeTextures(M* mtl, INT n)
-{
-  for (INT i = 0; i < n; ++i)
-    mtl[i].pTex = nullptr;
+void ClearFakeTextures(M* mtl, INT n) {
+  for (INT i = 0; i < n; ++i) mtl[i].pTex = nullptr;
 }
 
 // Every render index of every geometry lies inside its render vertices.
 template <class G>
-void ExpectIndicesInside(const G* geo, INT n)
-{
+void ExpectIndicesInside(const G* geo, INT n) {
   for (INT i = 0; i < n; ++i) {
     for (INT f = 0; f < geo[i].nRfce; ++f) {
       const ZMXASE_FACE& t = geo[i].pRfce[f];

@@ -32,10 +32,12 @@ const char* kMaterials =
 
 // A triangle with texture coordinates; 'mid' is inserted into the mesh after the
 // texture faces, 'tail' into the geometry after the mesh.
-std::string Geo(const std::string& name, const std::string& mid = "", const std::string& tail = "\t*MATERIAL_REF 0\n")
-{
+std::string Geo(const std::string& name, const std::string& mid = "",
+                const std::string& tail = "\t*MATERIAL_REF 0\n") {
   return "*GEOMOBJECT {\n"
-         "\t*NODE_NAME \"" + name + "\"\n"
+         "\t*NODE_NAME \"" +
+         name +
+         "\"\n"
          "\t*NODE_TM {\n"
          "\t\t*TM_ROW0 1 0 0\n\t\t*TM_ROW1 0 1 0\n\t\t*TM_ROW2 0 0 1\n\t\t*TM_ROW3 10 0 0\n"
          "\t}\n"
@@ -55,29 +57,27 @@ std::string Geo(const std::string& name, const std::string& mid = "", const std:
          "\t\t*MESH_NUMTVFACES 1\n"
          "\t\t*MESH_TFACELIST {\n"
          "\t\t\t*MESH_TFACE 0 2 1 0\n"
-         "\t\t}\n" + mid +
+         "\t\t}\n" +
+         mid +
          "\t\t*MESH_NORMALS {\n\t\t\t*MESH_FACENORMAL 0 0 0 1\n\t\t}\n"
-         "\t}\n" + tail +
-         "}\n";
+         "\t}\n" +
+         tail + "}\n";
 }
 
-class AseParse : public ::testing::Test
-{
-protected:
+class AseParse : public ::testing::Test {
+ protected:
   ScratchDir m_Dir;
   std::string m_sDir = m_Dir.Path("");
   CZmxAseTxt* m_pM = nullptr;
   void TearDown() override { Unload(m_pM); }
-  CZmxAseTxt* Load(const std::string& text, const char* name = "m.ase")
-  {
+  CZmxAseTxt* Load(const std::string& text, const char* name = "m.ase") {
     Unload(m_pM);
     m_pM = LoadTxt(WriteText(m_sDir, name, text));
     return m_pM;
   }
 };
 
-TEST_F(AseParse, SceneMaterialsAndTexturedMesh)
-{
+TEST_F(AseParse, SceneMaterialsAndTexturedMesh) {
   ASSERT_TRUE(Load(std::string(kScene) + kMaterials + Geo("Box")));
   const ZMXASE_HEADER& h = m_pM->m_Header;
   EXPECT_STREQ(h.sVer, "KzAsm00.01");
@@ -104,9 +104,14 @@ TEST_F(AseParse, SceneMaterialsAndTexturedMesh)
   // Positions are moved into node space (the node sits at x = 10); texture vertex 2 is
   // used by position 0, texture vertex 0 by position 2; v is not flipped.
   const ZMXASE_VTX_T* v = (const ZMXASE_VTX_T*)g.pRvtx;
-  EXPECT_FLOAT_EQ(v[2].x, 0);  EXPECT_FLOAT_EQ(v[2].y, 0);  EXPECT_FLOAT_EQ(v[2].v, 1);
-  EXPECT_FLOAT_EQ(v[0].x, 0);  EXPECT_FLOAT_EQ(v[0].y, 1);  EXPECT_FLOAT_EQ(v[0].u, 0);
-  EXPECT_FLOAT_EQ(v[1].x, 1);  EXPECT_FLOAT_EQ(v[1].u, 1);
+  EXPECT_FLOAT_EQ(v[2].x, 0);
+  EXPECT_FLOAT_EQ(v[2].y, 0);
+  EXPECT_FLOAT_EQ(v[2].v, 1);
+  EXPECT_FLOAT_EQ(v[0].x, 0);
+  EXPECT_FLOAT_EQ(v[0].y, 1);
+  EXPECT_FLOAT_EQ(v[0].u, 0);
+  EXPECT_FLOAT_EQ(v[1].x, 1);
+  EXPECT_FLOAT_EQ(v[1].u, 1);
   // Parse arrays are gone after set-up; the animated matrices start at the rest pose.
   EXPECT_EQ(g.pVtx, nullptr);
   EXPECT_EQ(g.nVtx, 0);
@@ -115,8 +120,7 @@ TEST_F(AseParse, SceneMaterialsAndTexturedMesh)
   EXPECT_FLOAT_EQ(g.mtL._41, 10);
 }
 
-TEST_F(AseParse, KeywordsInAnyCaseAndIndentation)
-{
+TEST_F(AseParse, KeywordsInAnyCaseAndIndentation) {
   std::string geo = Geo("Box");
   size_t at = geo.find("\t\t\t*MESH_VERTEX 1 11 0 0");
   geo.replace(at, strlen("\t\t\t*MESH_VERTEX 1 11 0 0"), "      *mesh_vertex 1 12 0 0");
@@ -128,8 +132,7 @@ TEST_F(AseParse, KeywordsInAnyCaseAndIndentation)
   EXPECT_FLOAT_EQ(v[1].x, 2);
 }
 
-TEST_F(AseParse, UnknownBlocksAreSkippedWhole)
-{
+TEST_F(AseParse, UnknownBlocksAreSkippedWhole) {
   // A vertex-colour list after the texture faces must not end the mesh: the normals
   // after it stay in the mesh and the material reference after the mesh is still seen.
   const std::string cvert =
@@ -145,8 +148,7 @@ TEST_F(AseParse, UnknownBlocksAreSkippedWhole)
   }
 }
 
-TEST_F(AseParse, TexturedMeshWithoutMaterialUsesPositionFaces)
-{
+TEST_F(AseParse, TexturedMeshWithoutMaterialUsesPositionFaces) {
   ASSERT_TRUE(Load(std::string(kScene) + Geo("Box", "", "")));
   const ZMXASE_GEO& g = m_pM->m_pGeo[0];
   EXPECT_EQ(g.nMtl, -1);
@@ -158,8 +160,7 @@ TEST_F(AseParse, TexturedMeshWithoutMaterialUsesPositionFaces)
   EXPECT_EQ(g.pRfce[0].c, 2);
 }
 
-TEST_F(AseParse, ParentLinksAndRelativeTransform)
-{
+TEST_F(AseParse, ParentLinksAndRelativeTransform) {
   std::string child = Geo("Kid", "", "\t*NODE_PARENT \"BOX\"\n");
   std::string orphan = Geo("Lost", "", "\t*NODE_PARENT \"nobody\"\n");
   ASSERT_TRUE(Load(std::string(kScene) + child + Geo("Box") + orphan + Geo("")));
@@ -175,13 +176,11 @@ TEST_F(AseParse, ParentLinksAndRelativeTransform)
   EXPECT_FLOAT_EQ(g[1].TmInf.mtL._41, 10);
 }
 
-std::string Anim(const std::string& node, const std::string& body)
-{
+std::string Anim(const std::string& node, const std::string& body) {
   return "*TM_ANIMATION {\n\t*NODE_NAME \"" + node + "\"\n" + body + "}\n";
 }
 
-TEST_F(AseParse, KeyTracks)
-{
+TEST_F(AseParse, KeyTracks) {
   const std::string rot =
       "\t*CONTROL_ROT_TRACK {\n"
       "\t\t*CONTROL_ROT_SAMPLE 0 0 0 1 0.5\n"
@@ -195,8 +194,9 @@ TEST_F(AseParse, KeyTracks)
       "\t\t*CONTROL_POS_SAMPLE 160 1 2 3\n"
       "\t\t*CONTROL_POS_SAMPLE 480 4 5\n"
       "\t}\n";
-  ASSERT_TRUE(Load(std::string(kScene) + Geo("Box") + Anim("box", rot + tcbThenPos) +
-                   Anim("Camera", "\t*CONTROL_POS_TRACK {\n\t\t*CONTROL_POS_SAMPLE 0 9 9 9\n\t}\n")));
+  ASSERT_TRUE(
+      Load(std::string(kScene) + Geo("Box") + Anim("box", rot + tcbThenPos) +
+           Anim("Camera", "\t*CONTROL_POS_TRACK {\n\t\t*CONTROL_POS_SAMPLE 0 9 9 9\n\t}\n")));
   const ZMXASE_GEO& g = m_pM->m_pGeo[0];
   ASSERT_EQ(g.vRot.size(), 2u);
   EXPECT_EQ(g.vRot[0].nF, 0);
@@ -214,13 +214,12 @@ TEST_F(AseParse, KeyTracks)
   EXPECT_FLOAT_EQ(g.vTrs[1].z, 0);  // a missing number counts as 0
 }
 
-TEST_F(AseParse, Utf16WithByteOrderMarkReadsAsText)
-{
+TEST_F(AseParse, Utf16WithByteOrderMarkReadsAsText) {
   std::string text = std::string(kScene) + kMaterials + Geo("Box");
   for (int be = 0; be < 2; ++be) {
     std::string u = be ? "\xFE\xFF" : "\xFF\xFE";
     for (char c : text) {
-      char pair[2] = { c, 0 };
+      char pair[2] = {c, 0};
       u.append(be ? std::string(1, '\0') + c : std::string(pair, 2));
     }
     ASSERT_TRUE(Load(u, be ? "be.ase" : "le.ase")) << be;
@@ -231,16 +230,18 @@ TEST_F(AseParse, Utf16WithByteOrderMarkReadsAsText)
   }
 }
 
-TEST_F(AseParse, FilesThatCannotBeReadFailWithAMessage)
-{
-  struct { const char* sName; std::string sText; const char* sMsg; } cases[] = {
-    { "none.ase", "", "Cannot Read Model." },
-    { "bin.ase", std::string("*SCENE {\0\x01\x02}", 12), "Model Is Not Text" },
+TEST_F(AseParse, FilesThatCannotBeReadFailWithAMessage) {
+  struct {
+    const char* sName;
+    std::string sText;
+    const char* sMsg;
+  } cases[] = {
+      {"none.ase", "", "Cannot Read Model."},
+      {"bin.ase", std::string("*SCENE {\0\x01\x02}", 12), "Model Is Not Text"},
   };
   for (auto& c : cases) {
     std::string path = m_sDir + c.sName;
-    if (!c.sText.empty())
-      WriteText(m_sDir, c.sName, c.sText);
+    if (!c.sText.empty()) WriteText(m_sDir, c.sName, c.sText);
     IZMX_Model* m = (IZMX_Model*)1;
     testing::internal::CaptureStdout();
     INT hr = ZMX_CreateModel("ase txt", &m, nullptr, (ZMR_HANDLE)path.c_str());
@@ -252,8 +253,7 @@ TEST_F(AseParse, FilesThatCannotBeReadFailWithAMessage)
   }
 }
 
-TEST_F(AseParse, NoGeometryStillLoads)
-{
+TEST_F(AseParse, NoGeometryStillLoads) {
   ASSERT_TRUE(Load(std::string(kMaterials)));
   EXPECT_EQ(m_pM->m_Header.nGeo, 0);
   EXPECT_EQ(m_pM->m_Header.nFrmS, 0);
@@ -261,25 +261,27 @@ TEST_F(AseParse, NoGeometryStillLoads)
 }
 
 // Indices and counts that do not fit their arrays are never followed.
-TEST_F(AseParse, BadIndicesAndCountsAreContained)
-{
-  struct { const char* sWhat; std::string sFrom, sTo; } cases[] = {
-    { "vertex index", "*MESH_VERTEX 2 10 1 0", "*MESH_VERTEX 7 10 1 0\n*MESH_VERTEX -1 1 1 1" },
-    { "face index", "*MESH_FACE    0:", "*MESH_FACE    5:" },
-    { "face vertex", "B:    1 C:    2", "B:    70000 C:    -4" },
-    { "tvert index", "*MESH_TVERT 2 0 1 0", "*MESH_TVERT 3 0 1 0" },
-    { "tface vertex", "*MESH_TFACE 0 2 1 0", "*MESH_TFACE 0 2 1 3" },
-    { "tface index", "*MESH_TFACE 0 2 1 0", "*MESH_TFACE 9 2 1 0" },
-    { "more tfaces than faces", "*MESH_NUMTVFACES 1", "*MESH_NUMTVFACES 2\n*MESH_TFACE 1 0 1 2" },
-    { "negative counts", "*MESH_NUMVERTEX 3", "*MESH_NUMVERTEX -3" },
-    { "negative tvert count", "*MESH_NUMTVERTEX 3", "*MESH_NUMTVERTEX -3" },
-    { "absurd counts", "*MESH_NUMFACES 1", "*MESH_NUMFACES 2000000000" },
-    { "absurd tvert count", "*MESH_NUMTVERTEX 3", "*MESH_NUMTVERTEX 999999999999" },
-    { "long name", "\"Box\"", "\"" + std::string(300, 'n') + "\"" },
-    { "unclosed mesh", "\t\t*MESH_NORMALS {", "\t\t*MESH_NORMALS {\n*GEOMOBJECT {" },
-    { "no quotes", "*NODE_NAME \"Box\"", "*NODE_NAME Box\n*NODE_PARENT \"Box" },
-    { "material index", "*MATERIAL 0 {", "*MATERIAL 5 {" },
-    { "material ref", "*MATERIAL_REF 0", "*MATERIAL_REF 77" },
+TEST_F(AseParse, BadIndicesAndCountsAreContained) {
+  struct {
+    const char* sWhat;
+    std::string sFrom, sTo;
+  } cases[] = {
+      {"vertex index", "*MESH_VERTEX 2 10 1 0", "*MESH_VERTEX 7 10 1 0\n*MESH_VERTEX -1 1 1 1"},
+      {"face index", "*MESH_FACE    0:", "*MESH_FACE    5:"},
+      {"face vertex", "B:    1 C:    2", "B:    70000 C:    -4"},
+      {"tvert index", "*MESH_TVERT 2 0 1 0", "*MESH_TVERT 3 0 1 0"},
+      {"tface vertex", "*MESH_TFACE 0 2 1 0", "*MESH_TFACE 0 2 1 3"},
+      {"tface index", "*MESH_TFACE 0 2 1 0", "*MESH_TFACE 9 2 1 0"},
+      {"more tfaces than faces", "*MESH_NUMTVFACES 1", "*MESH_NUMTVFACES 2\n*MESH_TFACE 1 0 1 2"},
+      {"negative counts", "*MESH_NUMVERTEX 3", "*MESH_NUMVERTEX -3"},
+      {"negative tvert count", "*MESH_NUMTVERTEX 3", "*MESH_NUMTVERTEX -3"},
+      {"absurd counts", "*MESH_NUMFACES 1", "*MESH_NUMFACES 2000000000"},
+      {"absurd tvert count", "*MESH_NUMTVERTEX 3", "*MESH_NUMTVERTEX 999999999999"},
+      {"long name", "\"Box\"", "\"" + std::string(300, 'n') + "\""},
+      {"unclosed mesh", "\t\t*MESH_NORMALS {", "\t\t*MESH_NORMALS {\n*GEOMOBJECT {"},
+      {"no quotes", "*NODE_NAME \"Box\"", "*NODE_NAME Box\n*NODE_PARENT \"Box"},
+      {"material index", "*MATERIAL 0 {", "*MATERIAL 5 {"},
+      {"material ref", "*MATERIAL_REF 0", "*MATERIAL_REF 77"},
   };
   for (auto& c : cases) {
     std::string text = std::string(kMaterials) + Geo("Box");
@@ -294,14 +296,13 @@ TEST_F(AseParse, BadIndicesAndCountsAreContained)
 }
 
 // Numbers read exactly as the C library reads them, whatever form they take.
-TEST_F(AseParse, NumbersReadAsTheCLibraryReadsThem)
-{
-  std::vector<std::string> nums = { "0", "-0.0000", "+1.5", "1.", ".5", "0.1", "123456789012345",
-                                    "1234567890123456789", "3.4028235e38", "1e39", "-1e-40", "1.17549435e-38",
-                                    "0x1.8p1", "-0X10", "inf", "-Infinity", "16777217", "0.30000001192092896",
-                                    "2.5E-3", "7e+2", "0.000000000000001", "99999999.99999999",
-                                    // nearest double on a halfway point between two floats
-                                    "4.01684832572937", "6.63714861869812", "0.498166486620903" };
+TEST_F(AseParse, NumbersReadAsTheCLibraryReadsThem) {
+  std::vector<std::string> nums = {
+      "0", "-0.0000", "+1.5", "1.", ".5", "0.1", "123456789012345", "1234567890123456789",
+      "3.4028235e38", "1e39", "-1e-40", "1.17549435e-38", "0x1.8p1", "-0X10", "inf", "-Infinity",
+      "16777217", "0.30000001192092896", "2.5E-3", "7e+2", "0.000000000000001", "99999999.99999999",
+      // nearest double on a halfway point between two floats
+      "4.01684832572937", "6.63714861869812", "0.498166486620903"};
   srand(7);
   for (int i = 0; i < 3000; ++i) {
     char buf[48];
@@ -331,8 +332,7 @@ TEST_F(AseParse, NumbersReadAsTheCLibraryReadsThem)
   }
 }
 
-TEST_F(AseParse, ZeroTicksPerFrameCountsTicksAsFrames)
-{
+TEST_F(AseParse, ZeroTicksPerFrameCountsTicksAsFrames) {
   std::string scene = kScene;
   scene.replace(scene.find("160"), 3, "0");
   ASSERT_TRUE(Load(scene + Geo("Box") +
@@ -341,8 +341,7 @@ TEST_F(AseParse, ZeroTicksPerFrameCountsTicksAsFrames)
   EXPECT_EQ(m_pM->m_pGeo[0].vTrs[0].nF, 7);
 }
 
-TEST_F(AseParse, LongLinesArriveInPieces)
-{
+TEST_F(AseParse, LongLinesArriveInPieces) {
   // A line of 600 characters is read as two: its tail is not a keyword line.
   std::string geo = Geo("Box");
   geo.replace(geo.find("*MESH_VERTEX 1 11 0 0"), strlen("*MESH_VERTEX 1 11 0 0"),

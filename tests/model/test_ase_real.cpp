@@ -9,31 +9,28 @@
 namespace {
 
 // Just enough JSON for expected.json.
-struct Json
-{
+struct Json {
   enum Kind { NUL, NUM, STR, ARR, OBJ, BOOL } eKind = NUL;
   double dNum = 0;
   std::string sStr;
   std::vector<Json> vArr;
   std::vector<std::pair<std::string, Json>> vObj;
 
-  const Json& operator[](const std::string& k) const
-  {
+  const Json& operator[](const std::string& k) const {
     static const Json none;
     for (auto& kv : vObj)
-      if (kv.first == k)
-        return kv.second;
+      if (kv.first == k) return kv.second;
     return none;
   }
   INT Int(INT dflt) const { return eKind == NUM ? (INT)dNum : dflt; }
 };
 
-struct JsonParser
-{
+struct JsonParser {
   const char* p;
-  void Ws() { while (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t') ++p; }
-  std::string Str()
-  {
+  void Ws() {
+    while (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t') ++p;
+  }
+  std::string Str() {
     std::string s;
     for (++p; *p && *p != '"'; ++p) {
       if (*p == '\\') {
@@ -45,15 +42,13 @@ struct JsonParser
           continue;
         }
         s += *p == 'n' ? '\n' : *p == 't' ? '\t' : *p;
-      }
-      else
+      } else
         s += *p;
     }
     ++p;
     return s;
   }
-  Json Value()
-  {
+  Json Value() {
     Json j;
     Ws();
     if (*p == '{') {
@@ -61,14 +56,14 @@ struct JsonParser
       ++p;
       for (Ws(); *p != '}'; Ws()) {
         std::string k = Str();
-        Ws(); ++p;  // ':'
+        Ws();
+        ++p;  // ':'
         j.vObj.emplace_back(k, Value());
         Ws();
         if (*p == ',') ++p;
       }
       ++p;
-    }
-    else if (*p == '[') {
+    } else if (*p == '[') {
       j.eKind = Json::ARR;
       ++p;
       for (Ws(); *p != ']'; Ws()) {
@@ -77,44 +72,51 @@ struct JsonParser
         if (*p == ',') ++p;
       }
       ++p;
+    } else if (*p == '"') {
+      j.eKind = Json::STR;
+      j.sStr = Str();
+    } else if (!strncmp(p, "null", 4))
+      p += 4;
+    else if (!strncmp(p, "true", 4)) {
+      j.eKind = Json::BOOL;
+      p += 4;
+    } else if (!strncmp(p, "false", 5)) {
+      j.eKind = Json::BOOL;
+      p += 5;
+    } else {
+      j.eKind = Json::NUM;
+      char* e;
+      j.dNum = strtod(p, &e);
+      p = e;
     }
-    else if (*p == '"') { j.eKind = Json::STR; j.sStr = Str(); }
-    else if (!strncmp(p, "null", 4)) p += 4;
-    else if (!strncmp(p, "true", 4)) { j.eKind = Json::BOOL; p += 4; }
-    else if (!strncmp(p, "false", 5)) { j.eKind = Json::BOOL; p += 5; }
-    else { j.eKind = Json::NUM; char* e; j.dNum = strtod(p, &e); p = e; }
     return j;
   }
 };
 
-const Json& Expected()
-{
+const Json& Expected() {
   static Json j;
   static std::string text;
   if (j.eKind == Json::NUL) {
     text = ReadText(std::string(ZMR_TESTDATA) + "/ase/expected.json");
-    JsonParser jp{ text.c_str() };
+    JsonParser jp{text.c_str()};
     j = jp.Value();
   }
   return j;
 }
 
-std::string BaseAndExt(const std::string& path)
-{
+std::string BaseAndExt(const std::string& path) {
   size_t s = path.find_last_of("/\\");
   return s == std::string::npos ? path : path.substr(s + 1);
 }
 
 bool SameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
-class AseRealFile : public ::testing::TestWithParam<std::string>
-{
-protected:
+class AseRealFile : public ::testing::TestWithParam<std::string> {
+ protected:
   ScratchDir m_Dir;
   std::string m_sDir = m_Dir.Path("");
   std::string m_sPath;
-  void SetUp() override
-  {
+  void SetUp() override {
     m_sPath = m_sDir + BaseAndExt(GetParam());
     std::string src = ReadText(std::string(ZMR_TESTDATA) + "/ase/" + GetParam());
     ASSERT_FALSE(src.empty());
@@ -122,8 +124,7 @@ protected:
   }
 };
 
-TEST_P(AseRealFile, LoadsWhatTheFileHolds)
-{
+TEST_P(AseRealFile, LoadsWhatTheFileHolds) {
   const Json& e = Expected()["files"][GetParam()];
   ASSERT_EQ(e.eKind, Json::OBJ);
   CZmxAseTxt* m = LoadTxt(m_sPath);
@@ -153,8 +154,7 @@ TEST_P(AseRealFile, LoadsWhatTheFileHolds)
     EXPECT_EQ(std::string(g.sPrnt), x["node_parent"].sStr);
     INT parent = -1;
     for (INT j = 0; j < h.nGeo && parent < 0 && x["node_parent"].eKind == Json::STR; ++j)
-      if (SameName(x["node_parent"].sStr, m->m_pGeo[j].sName))
-        parent = j;
+      if (SameName(x["node_parent"].sStr, m->m_pGeo[j].sName)) parent = j;
     EXPECT_EQ(g.nPrnt, parent);
     EXPECT_EQ(g.nMtl, x["material_ref"].Int(-1));
 
@@ -166,15 +166,17 @@ TEST_P(AseRealFile, LoadsWhatTheFileHolds)
     INT faces = fvf == 9 ? (nTF < nF ? nTF : nF) : fvf == 1 ? nF : 0;
     if (damaged) {
       EXPECT_LE(g.nRfce, faces);
-    }
-    else {
+    } else {
       EXPECT_EQ(g.nRfce, faces);
     }
 
     // Key tracks go to the first geometry of the animated node's name.
     INT first = i;
     for (INT j = 0; j < i; ++j)
-      if (SameName(g.sName, m->m_pGeo[j].sName)) { first = j; break; }
+      if (SameName(g.sName, m->m_pGeo[j].sName)) {
+        first = j;
+        break;
+      }
     INT nRot = first == i ? e["rot_samples_by_node"][x["node_name"].sStr].Int(0) : 0;
     INT nPos = first == i ? e["pos_samples_by_node"][x["node_name"].sStr].Int(0) : 0;
     EXPECT_EQ((INT)g.vRot.size(), nRot);
@@ -185,8 +187,7 @@ TEST_P(AseRealFile, LoadsWhatTheFileHolds)
 
 // The binary model written beside the file reads back into the same render arrays,
 // matrices and keys, and both models draw with the same device calls.
-TEST_P(AseRealFile, BinaryModelMatchesTheText)
-{
+TEST_P(AseRealFile, BinaryModelMatchesTheText) {
   RecordingDevice devT, devB;
   CZmxAseTxt* t = LoadTxt(m_sPath, &devT);
   ASSERT_NE(t, nullptr);
@@ -222,7 +223,7 @@ TEST_P(AseRealFile, BinaryModelMatchesTheText)
   SetFakeTextures(t->m_pMtl, t->m_Header.nMtl);
   SetFakeTextures(b->m_pMtl, b->m_Header.nMtl);
   double time = 1.3;
-  for (IZMX_Model* m : { (IZMX_Model*)t, (IZMX_Model*)b }) {
+  for (IZMX_Model* m : {(IZMX_Model*)t, (IZMX_Model*)b}) {
     m->SetAttrib(ZMXMODEL_TIME, &time);
     m->FrameMove();
     m->Render();
@@ -236,20 +237,16 @@ TEST_P(AseRealFile, BinaryModelMatchesTheText)
   Unload(b);
 }
 
-std::vector<std::string> RealFiles()
-{
+std::vector<std::string> RealFiles() {
   std::vector<std::string> v;
-  for (auto& kv : Expected()["files"].vObj)
-    v.push_back(kv.first);
+  for (auto& kv : Expected()["files"].vObj) v.push_back(kv.first);
   return v;
 }
 
-std::string TestName(const testing::TestParamInfo<std::string>& info)
-{
+std::string TestName(const testing::TestParamInfo<std::string>& info) {
   std::string n = BaseAndExt(info.param);
   for (char& c : n)
-    if (!isalnum((unsigned char)c))
-      c = '_';
+    if (!isalnum((unsigned char)c)) c = '_';
   return n;
 }
 

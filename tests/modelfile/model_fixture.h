@@ -15,17 +15,17 @@
 
 // Render vertices are owned as BYTE[count * stride].
 template <class T>
-void* NewVertices(std::initializer_list<T> items)
-{
+void* NewVertices(std::initializer_list<T> items) {
   BYTE* p = new BYTE[items.size() * sizeof(T)];
   memcpy(p, items.begin(), items.size() * sizeof(T));
   return p;
 }
 
-inline ZMXMATRIX Translation(FLOAT x, FLOAT y, FLOAT z)
-{
+inline ZMXMATRIX Translation(FLOAT x, FLOAT y, FLOAT z) {
   ZMXMATRIX m;
-  m._41 = x; m._42 = y; m._43 = z;
+  m._41 = x;
+  m._42 = y;
+  m._43 = z;
   return m;
 }
 
@@ -35,8 +35,7 @@ const std::string kLongTexture = std::string(130, 'a') + ".png";
 // Three geometries: "Box" (textured, format 9, rotation and position keys), "Lid" (child
 // of "Box", format 1, position keys only) and "Helper" (nothing to draw, a material
 // reference beyond the material list).
-inline void FillModel(CZmxAseTxt* m, const std::string& file)
-{
+inline void FillModel(CZmxAseTxt* m, const std::string& file) {
   ZmrStr_Copy(m->m_sFile, sizeof(m->m_sFile), file.c_str());
   m->m_Header.nFrmF = 0;
   m->m_Header.nFrmL = 100;
@@ -57,11 +56,15 @@ inline void FillModel(CZmxAseTxt* m, const std::string& file)
   box.nStrd = 20;
   box.nRfce = 2;
   box.pRfce = new ZMXASE_FACE[2];
-  box.pRfce[0].a = 0; box.pRfce[0].b = 1; box.pRfce[0].c = 2;
-  box.pRfce[1].a = 2; box.pRfce[1].b = 3; box.pRfce[1].c = 0;
+  box.pRfce[0].a = 0;
+  box.pRfce[0].b = 1;
+  box.pRfce[0].c = 2;
+  box.pRfce[1].a = 2;
+  box.pRfce[1].b = 3;
+  box.pRfce[1].c = 0;
   box.nRvtx = 4;
-  box.pRvtx = NewVertices<ZMXASE_VTX_T>({{0, 0, 0, 0, 0}, {1.5f, 0, 0, 1, 0},
-                                      {1.5f, -2.25f, 0, 1, 1}, {0, -2.25f, 0.125f, 0, 1}});
+  box.pRvtx = NewVertices<ZMXASE_VTX_T>(
+      {{0, 0, 0, 0, 0}, {1.5f, 0, 0, 1, 0}, {1.5f, -2.25f, 0, 1, 1}, {0, -2.25f, 0.125f, 0, 1}});
   box.TmInf.mtW = Translation(1, 2, 3);
   box.TmInf.mtL = box.TmInf.mtW;
   box.mtW = box.TmInf.mtW;
@@ -78,7 +81,8 @@ inline void FillModel(CZmxAseTxt* m, const std::string& file)
   lid.nRfce = 1;
   lid.pRfce = new ZMXASE_FACE[1];
   lid.nRvtx = 3;
-  lid.pRvtx = NewVertices<ZMXVECTOR3>({ZMXVECTOR3(0, 0, 4), ZMXVECTOR3(-1, 0, 4), ZMXVECTOR3(0, 1, 4)});
+  lid.pRvtx =
+      NewVertices<ZMXVECTOR3>({ZMXVECTOR3(0, 0, 4), ZMXVECTOR3(-1, 0, 4), ZMXVECTOR3(0, 1, 4)});
   lid.TmInf.mtW = Translation(1, 2, 7);
   lid.TmInf.mtL = Translation(0, 0, 4);
   lid.mtW = lid.TmInf.mtW;
@@ -93,11 +97,11 @@ inline void FillModel(CZmxAseTxt* m, const std::string& file)
 // The binary model holds the same render arrays, matrices and keys as the text model it
 // was written from; names are cut to the binary file's fields, and a material reference
 // beyond the material list reads back as none.
-inline void ExpectSameModel(const CZmxAseTxt& t, const CZmxAseBin& b)
-{
+inline void ExpectSameModel(const CZmxAseTxt& t, const CZmxAseBin& b) {
   ASSERT_EQ(memcmp(&t.m_Header, &b.m_Header, sizeof(ZMXASE_HEADER)), 0);
   for (INT i = 0; i < t.m_Header.nMtl; ++i)
-    EXPECT_EQ(std::string(t.m_pMtl[i].sTex).substr(0, ZMXASB_TEX_LEN - 1), b.m_pMtl[i].sTex) << "material " << i;
+    EXPECT_EQ(std::string(t.m_pMtl[i].sTex).substr(0, ZMXASB_TEX_LEN - 1), b.m_pMtl[i].sTex)
+        << "material " << i;
   for (INT i = 0; i < t.m_Header.nGeo; ++i) {
     const ZMXASE_GEO& g = t.m_pGeo[i];
     const ZMXASB_GEO& h = b.m_pGeo[i];
@@ -130,8 +134,7 @@ inline void ExpectSameModel(const CZmxAseTxt& t, const CZmxAseBin& b)
 }
 
 // 64 + 128 M + 256 G + sum(6 F + V S) + 20 sum(R + P)
-inline size_t AsbSize(const CZmxAseTxt& t)
-{
+inline size_t AsbSize(const CZmxAseTxt& t) {
   size_t n = 64 + 128 * (size_t)t.m_Header.nMtl + 256 * (size_t)t.m_Header.nGeo;
   for (INT i = 0; i < t.m_Header.nGeo; ++i) {
     const ZMXASE_GEO& g = t.m_pGeo[i];

@@ -8,8 +8,7 @@
 
 namespace {
 
-INT IntAt(const std::vector<BYTE>& b, size_t off)
-{
+INT IntAt(const std::vector<BYTE>& b, size_t off) {
   INT v;
   memcpy(&v, &b[off], 4);
   return v;
@@ -23,8 +22,7 @@ const size_t kMesh = kGeo + 256 * 3;
 const size_t kKeys = kMesh + (6 * 2 + 4 * 20) + (6 * 1 + 3 * 12);
 const size_t kSize = kKeys + 20 * (2 + 1 + 0 + 2);
 
-std::vector<BYTE> WriteFixture(const ScratchDir& dir, CZmxAseTxt* m)
-{
+std::vector<BYTE> WriteFixture(const ScratchDir& dir, CZmxAseTxt* m) {
   FillModel(m, dir / "scene.ase");
   EXPECT_EQ(m->WriteAsb(), 0);
   return ReadBytes(dir / "scene.asb");
@@ -32,8 +30,7 @@ std::vector<BYTE> WriteFixture(const ScratchDir& dir, CZmxAseTxt* m)
 
 }  // namespace
 
-TEST(AsbLayout, HeaderMaterialsGeometriesMeshThenKeys)
-{
+TEST(AsbLayout, HeaderMaterialsGeometriesMeshThenKeys) {
   ScratchDir dir;
   CZmxAseTxt m;
   std::vector<BYTE> b = WriteFixture(dir, &m);
@@ -42,19 +39,24 @@ TEST(AsbLayout, HeaderMaterialsGeometriesMeshThenKeys)
 
   EXPECT_EQ(memcmp(b.data(), "KzAsm00.01\0\0\0\0\0\0", 16), 0);
   const INT head[] = {0, 100, 30, 160, 2, 3};
-  for (int i = 0; i < 6; ++i)
-    EXPECT_EQ(IntAt(b, 16 + 4 * i), head[i]) << "header field " << i;
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(IntAt(b, 16 + 4 * i), head[i]) << "header field " << i;
   EXPECT_EQ(std::vector<BYTE>(b.begin() + 40, b.begin() + 64), std::vector<BYTE>(24, 0));
 
   // Names are zero-filled; a long one is cut so that it stays terminated.
   EXPECT_EQ(std::string((const char*)&b[64], 128), std::string("box.png") + std::string(121, '\0'));
   EXPECT_EQ(std::string((const char*)&b[192], 128), std::string(127, 'a') + '\0');
 
-  struct Entry { const char* name; INT prnt, mtl, f, v, fvf, strd, r, p; ZMXMATRIX w, l, tm; } entries[] = {
-    {"Box", -1, 0, 2, 4, 9, 20, 2, 1, Translation(1, 2, 3), Translation(1, 2, 3), Translation(1, 2, 3)},
-    {"Lid", 0, -1, 1, 3, 1, 12, 0, 2, Translation(1, 2, 7), Translation(0, 0, 4), Translation(0, 0, 4)},
-    // material 7 of a two-material list: written as none
-    {"Helper", -1, -1, 0, 0, 0, 0, 0, 0, ZMXMATRIX(), ZMXMATRIX(), ZMXMATRIX()},
+  struct Entry {
+    const char* name;
+    INT prnt, mtl, f, v, fvf, strd, r, p;
+    ZMXMATRIX w, l, tm;
+  } entries[] = {
+      {"Box", -1, 0, 2, 4, 9, 20, 2, 1, Translation(1, 2, 3), Translation(1, 2, 3),
+       Translation(1, 2, 3)},
+      {"Lid", 0, -1, 1, 3, 1, 12, 0, 2, Translation(1, 2, 7), Translation(0, 0, 4),
+       Translation(0, 0, 4)},
+      // material 7 of a two-material list: written as none
+      {"Helper", -1, -1, 0, 0, 0, 0, 0, 0, ZMXMATRIX(), ZMXMATRIX(), ZMXMATRIX()},
   };
   for (int i = 0; i < 3; ++i) {
     const Entry& e = entries[i];
@@ -83,8 +85,7 @@ TEST(AsbLayout, HeaderMaterialsGeometriesMeshThenKeys)
   EXPECT_EQ(memcmp(&b[kKeys + 60], lid.vTrs.data(), 40), 0);
 }
 
-TEST(AsbLayout, ModelWithoutGeometryIsHeaderAndMaterials)
-{
+TEST(AsbLayout, ModelWithoutGeometryIsHeaderAndMaterials) {
   ScratchDir dir;
   CZmxAseTxt m;
   ZmrStr_Copy(m.m_sFile, sizeof(m.m_sFile), (dir / "empty.ase").c_str());
@@ -104,8 +105,7 @@ TEST(AsbLayout, ModelWithoutGeometryIsHeaderAndMaterials)
   ZMX_DestroyModel(&p);
 }
 
-TEST(AsbRead, ReadsBackWhatWasWritten)
-{
+TEST(AsbRead, ReadsBackWhatWasWritten) {
   ScratchDir dir;
   CZmxAseTxt m;
   WriteFixture(dir, &m);
@@ -118,8 +118,7 @@ TEST(AsbRead, ReadsBackWhatWasWritten)
   ZMX_DestroyModel(&p);
 }
 
-TEST(AsbRead, RejectsFilesThatDoNotHoldTogether)
-{
+TEST(AsbRead, RejectsFilesThatDoNotHoldTogether) {
   ScratchDir dir;
   CZmxAseTxt m;
   const std::vector<BYTE> good = WriteFixture(dir, &m);
@@ -128,30 +127,39 @@ TEST(AsbRead, RejectsFilesThatDoNotHoldTogether)
 
   using Edit = std::function<void(std::vector<BYTE>*)>;
   auto cut = [](size_t n) { return Edit([n](std::vector<BYTE>* b) { b->resize(n); }); };
-  auto put = [](size_t off, INT v) { return Edit([off, v](std::vector<BYTE>* b) { SetInt(b, off, v); }); };
-  struct Case { const char* what; Edit edit; const char* reason; } cases[] = {
-    {"empty", cut(0), "shorter than its header"},
-    {"cut in the header", cut(63), "shorter than its header"},
-    {"cut in the materials", cut(100), "more materials or geometries"},
-    {"cut in the geometries", cut(kMesh - 1), "more materials or geometries"},
-    {"cut in the mesh data", cut(kMesh + 50), "more faces, vertices or keys"},
-    {"cut in the last key", cut(kSize - 1), "more faces, vertices or keys"},
-    {"one byte too many", [](std::vector<BYTE>* b) { b->push_back(0); }, "longer than its contents"},
-    {"other version", [](std::vector<BYTE>* b) { (*b)[5] = 'X'; }, "version"},
-    {"negative material count", put(32, -1), "negative material or geometry count"},
-    {"huge geometry count", put(36, 0x7FFFFFFF), "more materials or geometries"},
-    {"parent past the list", put(lid + 32, 3), "parent index out of range"},
-    {"parent below -1", put(lid + 32, -2), "parent index out of range"},
-    {"material past the list", put(box + 36, 2), "material index out of range"},
-    {"negative face count", put(box + 40, -1), "negative face, vertex or key count"},
-    {"huge face count", put(box + 40, 0x7FFFFFFF), "more faces, vertices or keys"},
-    {"huge vertex count", put(lid + 44, 0x7FFFFFFF), "more faces, vertices or keys"},
-    {"unknown vertex format", put(box + 48, 5), "unknown vertex format"},
-    {"stride of the other format", put(box + 52, 12), "stride does not match"},
-    {"vertices without a format", put(helper + 44, 1), "faces or vertices without a vertex format"},
-    {"negative key count", put(lid + 248, -1), "negative face, vertex or key count"},
-    {"huge key count", put(lid + 252, 0x40000000), "more faces, vertices or keys"},
-    {"index past the vertices", [](std::vector<BYTE>* b) { (*b)[kMesh + 6] = 4; }, "vertex index out of range"},
+  auto put = [](size_t off, INT v) {
+    return Edit([off, v](std::vector<BYTE>* b) { SetInt(b, off, v); });
+  };
+  struct Case {
+    const char* what;
+    Edit edit;
+    const char* reason;
+  } cases[] = {
+      {"empty", cut(0), "shorter than its header"},
+      {"cut in the header", cut(63), "shorter than its header"},
+      {"cut in the materials", cut(100), "more materials or geometries"},
+      {"cut in the geometries", cut(kMesh - 1), "more materials or geometries"},
+      {"cut in the mesh data", cut(kMesh + 50), "more faces, vertices or keys"},
+      {"cut in the last key", cut(kSize - 1), "more faces, vertices or keys"},
+      {"one byte too many", [](std::vector<BYTE>* b) { b->push_back(0); },
+       "longer than its contents"},
+      {"other version", [](std::vector<BYTE>* b) { (*b)[5] = 'X'; }, "version"},
+      {"negative material count", put(32, -1), "negative material or geometry count"},
+      {"huge geometry count", put(36, 0x7FFFFFFF), "more materials or geometries"},
+      {"parent past the list", put(lid + 32, 3), "parent index out of range"},
+      {"parent below -1", put(lid + 32, -2), "parent index out of range"},
+      {"material past the list", put(box + 36, 2), "material index out of range"},
+      {"negative face count", put(box + 40, -1), "negative face, vertex or key count"},
+      {"huge face count", put(box + 40, 0x7FFFFFFF), "more faces, vertices or keys"},
+      {"huge vertex count", put(lid + 44, 0x7FFFFFFF), "more faces, vertices or keys"},
+      {"unknown vertex format", put(box + 48, 5), "unknown vertex format"},
+      {"stride of the other format", put(box + 52, 12), "stride does not match"},
+      {"vertices without a format", put(helper + 44, 1),
+       "faces or vertices without a vertex format"},
+      {"negative key count", put(lid + 248, -1), "negative face, vertex or key count"},
+      {"huge key count", put(lid + 252, 0x40000000), "more faces, vertices or keys"},
+      {"index past the vertices", [](std::vector<BYTE>* b) { (*b)[kMesh + 6] = 4; },
+       "vertex index out of range"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -176,8 +184,7 @@ TEST(AsbRead, RejectsFilesThatDoNotHoldTogether)
   }
 }
 
-TEST(AsbRead, MissingFileFailsWithoutMessage)
-{
+TEST(AsbRead, MissingFileFailsWithoutMessage) {
   ScratchDir dir;
   IZMX_Model* p = nullptr;
   testing::internal::CaptureStdout();
@@ -188,8 +195,7 @@ TEST(AsbRead, MissingFileFailsWithoutMessage)
   EXPECT_EQ(p, nullptr);
 }
 
-TEST(AsbWrite, UnwritableFileIsSkipped)
-{
+TEST(AsbWrite, UnwritableFileIsSkipped) {
   ScratchDir dir;
   std::filesystem::create_directory(dir / "scene.asb");
   CZmxAseTxt m;

@@ -10,16 +10,15 @@
 namespace {
 
 const std::string kIdentity =
-  "\t\t    1.000000     0.000000     0.000000     0.000000\n"
-  "\t\t    0.000000     1.000000     0.000000     0.000000\n"
-  "\t\t    0.000000     0.000000     1.000000     0.000000\n";
+    "\t\t    1.000000     0.000000     0.000000     0.000000\n"
+    "\t\t    0.000000     1.000000     0.000000     0.000000\n"
+    "\t\t    0.000000     0.000000     1.000000     0.000000\n";
 
 std::string Moved(const char* row4) { return kIdentity + "\t\t" + row4 + "\n"; }
 
 }  // namespace
 
-TEST(TextDump, HierarchyFileListsEveryGeometryWithItsParent)
-{
+TEST(TextDump, HierarchyFileListsEveryGeometryWithItsParent) {
   ScratchDir dir;
   CZmxAseTxt m;
   FillModel(&m, dir / "scene.ase");
@@ -35,85 +34,93 @@ TEST(TextDump, HierarchyFileListsEveryGeometryWithItsParent)
   EXPECT_EQ(ReadText(dir / "emptyCnf.txt"), "");
 }
 
-TEST(TextDump, DumpShowsHeaderMaterialsRenderArraysMatricesAndKeys)
-{
+TEST(TextDump, DumpShowsHeaderMaterialsRenderArraysMatricesAndKeys) {
   ScratchDir dir;
   CZmxAseTxt m;
   FillModel(&m, dir / "scene.ase");
   ASSERT_EQ(m.WriteAst(), 0);
 
   const std::string expected =
-    "Version: KzAsm00.01\n"
-    "FrameBeginEndFpsTick:   0 100  30 160\n\n"
-    "MaterialGeometryNum:   2   3\n\n"
-    "\nMaterial:   0\n\tTextureDif: \"box.png\"\n"
-    "\nMaterial:   1\n\tTextureDif: \"" + kLongTexture + "\"\n"
-    "\n\n"
-    "\nGeoIdxPrnMtl:  0 -1  0 \"Box\"\t\"\"\n"
-    "\tFaceVtxFVFStride:   2    4 0x9 20\n"
-    "\tFaces:\n"
-    "\t   0    1    2\n"
-    "\t   2    3    0\n"
-    "\tVertices:\n"
-    "\t   0.00000    0.00000    0.00000      0.00000    0.00000\n"
-    "\t   1.50000    0.00000    0.00000      1.00000    0.00000\n"
-    "\t   1.50000   -2.25000    0.00000      1.00000    1.00000\n"
-    "\t   0.00000   -2.25000    0.12500      0.00000    1.00000\n"
-    "\nGeoIdxPrnMtl:  1  0 -1 \"Lid\"\t\"Box\"\n"
-    "\tFaceVtxFVFStride:   1    3 0x1 12\n"
-    "\tFaces:\n"
-    "\t   0    1    2\n"
-    "\tVertices:\n"
-    "\t   0.00000    0.00000    4.00000\n"
-    "\t  -1.00000    0.00000    4.00000\n"
-    "\t   0.00000    1.00000    4.00000\n"
-    "\nGeoIdxPrnMtl:  2 -1  7 \"Helper\"\t\"\"\n"
-    "\tFaceVtxFVFStride:   0    0 0x0 0\n"
-    "\tFaces:\n"
-    "\tVertices:\n"
-    "\n\n"
-    "AniGeoIdx_RotTransNum:  0   2   1  \"Box\"\n"
-    "\tWorldMatrix:\n" + Moved("    1.000000     2.000000     3.000000     1.000000") +
-    "\tLocalMatrix:\n" + Moved("    1.000000     2.000000     3.000000     1.000000") +
-    "\tTM:\n" + Moved("    1.000000     2.000000     3.000000     1.000000") +
-    "\n"
-    "\tRotation:\n"
-    "\t   0     0.000000     0.000000     0.000000     1.000000\n"
-    "\t  10     0.000000     0.000000     0.500000     0.750000\n"
-    "\tTranslation:\n"
-    "\t   5     1.000000     2.000000     3.000000\n"
-    "\n"
-    "AniGeoIdx_RotTransNum:  1   0   2  \"Lid\"\n"
-    "\tWorldMatrix:\n" + Moved("    1.000000     2.000000     7.000000     1.000000") +
-    "\tLocalMatrix:\n" + Moved("    0.000000     0.000000     4.000000     1.000000") +
-    "\tTM:\n" + Moved("    0.000000     0.000000     4.000000     1.000000") +
-    "\n"
-    "\tRotation:\n"
-    "\tTranslation:\n"
-    "\t   0     0.000000     0.000000     4.000000\n"
-    "\t  20     0.000000     0.000000     8.000000\n"
-    "\n"
-    "AniGeoIdx_RotTransNum:  2   0   0  \"Helper\"\n"
-    "\tWorldMatrix:\n" + Moved("    0.000000     0.000000     0.000000     1.000000") +
-    "\tLocalMatrix:\n" + Moved("    0.000000     0.000000     0.000000     1.000000") +
-    "\tTM:\n" + Moved("    0.000000     0.000000     0.000000     1.000000") +
-    "\n"
-    "\tRotation:\n"
-    "\tTranslation:\n"
-    "\n"
-    "\n\n";
+      "Version: KzAsm00.01\n"
+      "FrameBeginEndFpsTick:   0 100  30 160\n\n"
+      "MaterialGeometryNum:   2   3\n\n"
+      "\nMaterial:   0\n\tTextureDif: \"box.png\"\n"
+      "\nMaterial:   1\n\tTextureDif: \"" +
+      kLongTexture +
+      "\"\n"
+      "\n\n"
+      "\nGeoIdxPrnMtl:  0 -1  0 \"Box\"\t\"\"\n"
+      "\tFaceVtxFVFStride:   2    4 0x9 20\n"
+      "\tFaces:\n"
+      "\t   0    1    2\n"
+      "\t   2    3    0\n"
+      "\tVertices:\n"
+      "\t   0.00000    0.00000    0.00000      0.00000    0.00000\n"
+      "\t   1.50000    0.00000    0.00000      1.00000    0.00000\n"
+      "\t   1.50000   -2.25000    0.00000      1.00000    1.00000\n"
+      "\t   0.00000   -2.25000    0.12500      0.00000    1.00000\n"
+      "\nGeoIdxPrnMtl:  1  0 -1 \"Lid\"\t\"Box\"\n"
+      "\tFaceVtxFVFStride:   1    3 0x1 12\n"
+      "\tFaces:\n"
+      "\t   0    1    2\n"
+      "\tVertices:\n"
+      "\t   0.00000    0.00000    4.00000\n"
+      "\t  -1.00000    0.00000    4.00000\n"
+      "\t   0.00000    1.00000    4.00000\n"
+      "\nGeoIdxPrnMtl:  2 -1  7 \"Helper\"\t\"\"\n"
+      "\tFaceVtxFVFStride:   0    0 0x0 0\n"
+      "\tFaces:\n"
+      "\tVertices:\n"
+      "\n\n"
+      "AniGeoIdx_RotTransNum:  0   2   1  \"Box\"\n"
+      "\tWorldMatrix:\n" +
+      Moved("    1.000000     2.000000     3.000000     1.000000") + "\tLocalMatrix:\n" +
+      Moved("    1.000000     2.000000     3.000000     1.000000") + "\tTM:\n" +
+      Moved("    1.000000     2.000000     3.000000     1.000000") +
+      "\n"
+      "\tRotation:\n"
+      "\t   0     0.000000     0.000000     0.000000     1.000000\n"
+      "\t  10     0.000000     0.000000     0.500000     0.750000\n"
+      "\tTranslation:\n"
+      "\t   5     1.000000     2.000000     3.000000\n"
+      "\n"
+      "AniGeoIdx_RotTransNum:  1   0   2  \"Lid\"\n"
+      "\tWorldMatrix:\n" +
+      Moved("    1.000000     2.000000     7.000000     1.000000") + "\tLocalMatrix:\n" +
+      Moved("    0.000000     0.000000     4.000000     1.000000") + "\tTM:\n" +
+      Moved("    0.000000     0.000000     4.000000     1.000000") +
+      "\n"
+      "\tRotation:\n"
+      "\tTranslation:\n"
+      "\t   0     0.000000     0.000000     4.000000\n"
+      "\t  20     0.000000     0.000000     8.000000\n"
+      "\n"
+      "AniGeoIdx_RotTransNum:  2   0   0  \"Helper\"\n"
+      "\tWorldMatrix:\n" +
+      Moved("    0.000000     0.000000     0.000000     1.000000") + "\tLocalMatrix:\n" +
+      Moved("    0.000000     0.000000     0.000000     1.000000") + "\tTM:\n" +
+      Moved("    0.000000     0.000000     0.000000     1.000000") +
+      "\n"
+      "\tRotation:\n"
+      "\tTranslation:\n"
+      "\n"
+      "\n\n";
   EXPECT_EQ(ReadText(dir / "scene.ast"), expected);
 }
 
-TEST(TextDump, SideFileNames)
-{
-  struct Case { const char* file; const char* tail; bool drive; const char* out; } cases[] = {
-    {"../../media/model/mong.ase", ".asb", true, "../../media/model/mong.asb"},
-    {"mong.ase", "Cnf.txt", false, "mongCnf.txt"},
-    // The hierarchy file drops the drive, the dump and the binary file keep it.
-    {"C:\\data\\scene.ase", "Cnf.txt", false, "\\data\\sceneCnf.txt"},
-    {"C:\\data\\scene.ase", ".ast", true, "C:\\data\\scene.ast"},
-    {"dir.v2/noext", ".ast", true, "dir.v2/noext.ast"},
+TEST(TextDump, SideFileNames) {
+  struct Case {
+    const char* file;
+    const char* tail;
+    bool drive;
+    const char* out;
+  } cases[] = {
+      {"../../media/model/mong.ase", ".asb", true, "../../media/model/mong.asb"},
+      {"mong.ase", "Cnf.txt", false, "mongCnf.txt"},
+      // The hierarchy file drops the drive, the dump and the binary file keep it.
+      {"C:\\data\\scene.ase", "Cnf.txt", false, "\\data\\sceneCnf.txt"},
+      {"C:\\data\\scene.ase", ".ast", true, "C:\\data\\scene.ast"},
+      {"dir.v2/noext", ".ast", true, "dir.v2/noext.ast"},
   };
   for (const Case& c : cases) {
     char out[64];
@@ -126,8 +133,7 @@ TEST(TextDump, SideFileNames)
   EXPECT_STREQ(small, "");
 }
 
-TEST(TextDump, NumbersMatchPrintf)
-{
+TEST(TextDump, NumbersMatchPrintf) {
   auto expectFixed = [](FLOAT v, int width, int prec) {
     char want[400], got[400];
     snprintf(want, sizeof(want), "%*.*f", width, prec, (double)v);
@@ -136,14 +142,15 @@ TEST(TextDump, NumbersMatchPrintf)
   };
   const FLOAT inf = std::numeric_limits<FLOAT>::infinity();
   const FLOAT special[] = {
-    0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 2.5f, 0.125f, 0.375f, 1.03125f,  // exact ties round to even
-    0.000005f, -0.000005f, 0.0000049f, 1e-7f, -1e-7f, 1e-40f, -1e-45f,  // below the last digit
-    99999.99f, 123456.789f, 2147483520.0f, -2147483520.0f, 2147483648.0f, 3.4e38f, -3.4e38f,
-    inf, -inf, std::nanf(""),
+      0.0f,      -0.0f,       1.0f,          -1.0f,          0.5f,
+      2.5f,      0.125f,      0.375f,        1.03125f,  // exact ties round to even
+      0.000005f, -0.000005f,  0.0000049f,    1e-7f,          -1e-7f,
+      1e-40f,    -1e-45f,  // below the last digit
+      99999.99f, 123456.789f, 2147483520.0f, -2147483520.0f, 2147483648.0f,
+      3.4e38f,   -3.4e38f,    inf,           -inf,           std::nanf(""),
   };
   for (FLOAT v : special)
-    for (int prec : {0, 2, 5, 6})
-      expectFixed(v, prec == 6 ? 12 : 10, prec);
+    for (int prec : {0, 2, 5, 6}) expectFixed(v, prec == 6 ? 12 : 10, prec);
 
   // Random bit patterns cover every exponent; random values of mesh size the common case.
   std::mt19937 rng(20261220);

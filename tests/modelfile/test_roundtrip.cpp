@@ -10,20 +10,20 @@ namespace fs = std::filesystem;
 namespace {
 
 const char kTinyAse[] =
-  "*3DSMAX_ASCIIEXPORT\t200\n"
-  "*SCENE {\n\t*SCENE_FIRSTFRAME 0\n\t*SCENE_LASTFRAME 10\n\t*SCENE_FRAMESPEED 30\n"
-  "\t*SCENE_TICKSPERFRAME 160\n}\n"
-  "*GEOMOBJECT {\n\t*NODE_NAME \"Tri\"\n"
-  "\t*MESH {\n\t\t*MESH_NUMVERTEX 3\n\t\t*MESH_NUMFACES 1\n"
-  "\t\t*MESH_VERTEX_LIST {\n"
-  "\t\t\t*MESH_VERTEX 0 0.0 0.0 0.0\n\t\t\t*MESH_VERTEX 1 1.0 0.0 0.0\n\t\t\t*MESH_VERTEX 2 0.0 1.0 0.0\n"
-  "\t\t}\n"
-  "\t\t*MESH_FACE_LIST {\n\t\t\t*MESH_FACE 0: A: 0 B: 1 C: 2 AB: 1 BC: 1 CA: 1\n\t\t}\n"
-  "\t}\n}\n";
+    "*3DSMAX_ASCIIEXPORT\t200\n"
+    "*SCENE {\n\t*SCENE_FIRSTFRAME 0\n\t*SCENE_LASTFRAME 10\n\t*SCENE_FRAMESPEED 30\n"
+    "\t*SCENE_TICKSPERFRAME 160\n}\n"
+    "*GEOMOBJECT {\n\t*NODE_NAME \"Tri\"\n"
+    "\t*MESH {\n\t\t*MESH_NUMVERTEX 3\n\t\t*MESH_NUMFACES 1\n"
+    "\t\t*MESH_VERTEX_LIST {\n"
+    "\t\t\t*MESH_VERTEX 0 0.0 0.0 0.0\n\t\t\t*MESH_VERTEX 1 1.0 0.0 0.0\n\t\t\t*MESH_VERTEX 2 0.0 "
+    "1.0 0.0\n"
+    "\t\t}\n"
+    "\t\t*MESH_FACE_LIST {\n\t\t\t*MESH_FACE 0: A: 0 B: 1 C: 2 AB: 1 BC: 1 CA: 1\n\t\t}\n"
+    "\t}\n}\n";
 
 // Every ASE file of the shared suite, relative to its folder.
-std::vector<std::string> SuiteFiles()
-{
+std::vector<std::string> SuiteFiles() {
   std::vector<std::string> files;
   const fs::path root = fs::path(ZMR_TESTDATA) / "ase";
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
@@ -36,8 +36,7 @@ std::vector<std::string> SuiteFiles()
   return files;
 }
 
-IZMX_Model* Load(const char* kind, const std::string& path)
-{
+IZMX_Model* Load(const char* kind, const std::string& path) {
   IZMX_Model* p = nullptr;
   EXPECT_EQ(ZMX_CreateModel(kind, &p, nullptr, (void*)path.c_str()), 0) << kind << " " << path;
   return p;
@@ -47,8 +46,7 @@ IZMX_Model* Load(const char* kind, const std::string& path)
 
 class SuiteFile : public testing::TestWithParam<std::string> {};
 
-TEST_P(SuiteFile, BinaryFileReadsBackIntoTheSameModel)
-{
+TEST_P(SuiteFile, BinaryFileReadsBackIntoTheSameModel) {
   ScratchDir dir;
   const fs::path src = fs::path(ZMR_TESTDATA) / "ase" / GetParam();
   const std::string base = src.stem().string();
@@ -62,7 +60,8 @@ TEST_P(SuiteFile, BinaryFileReadsBackIntoTheSameModel)
   EXPECT_GT(t->m_Header.nGeo, 0);
 
   EXPECT_TRUE(fs::is_regular_file(dir / (base + "Cnf.txt")));
-  EXPECT_EQ(ReadText(dir / (base + ".ast")).rfind("Version: KzAsm00.01\nFrameBeginEndFpsTick: ", 0), 0u);
+  EXPECT_EQ(ReadText(dir / (base + ".ast")).rfind("Version: KzAsm00.01\nFrameBeginEndFpsTick: ", 0),
+            0u);
   const std::string asb = dir / (base + ".asb");
   EXPECT_EQ(fs::file_size(asb), AsbSize(*t));
 
@@ -77,13 +76,11 @@ INSTANTIATE_TEST_SUITE_P(Ase, SuiteFile, testing::ValuesIn(SuiteFiles()),
                          [](const testing::TestParamInfo<std::string>& info) {
                            std::string name = info.param;
                            for (char& c : name)
-                             if (!isalnum((unsigned char)c))
-                               c = '_';
+                             if (!isalnum((unsigned char)c)) c = '_';
                            return name;
                          });
 
-TEST(SideFiles, WrittenBesideTheFileReplacingOlderOnes)
-{
+TEST(SideFiles, WrittenBesideTheFileReplacingOlderOnes) {
   ScratchDir dir;
   WriteBytes(dir / "tiny.ase", kTinyAse, sizeof(kTinyAse) - 1);
   WriteBytes(dir / "tinyCnf.txt", "stale", 5);
@@ -93,16 +90,20 @@ TEST(SideFiles, WrittenBesideTheFileReplacingOlderOnes)
 
   IZMX_Model* p = Load("Ase Txt", dir / "tiny.ase");
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(ReadText(dir / "tinyCnf.txt"), "*GEOMOBJECT {\n\t*NODE_NAME\t\"Tri\"\n\t*NODE_PARENT\t\"\"\n}\n\n");
-  EXPECT_EQ(ReadText(dir / "tiny.ast").rfind("Version: KzAsm00.01\nFrameBeginEndFpsTick:   0  10  30 160\n\n"
-                                             "MaterialGeometryNum:   0   1\n\n\n\n\nGeoIdxPrnMtl:  0 -1 -1 \"Tri\"\t\"\"\n"
-                                             "\tFaceVtxFVFStride:   1    3 0x1 12\n", 0), 0u);
+  EXPECT_EQ(ReadText(dir / "tinyCnf.txt"),
+            "*GEOMOBJECT {\n\t*NODE_NAME\t\"Tri\"\n\t*NODE_PARENT\t\"\"\n}\n\n");
+  EXPECT_EQ(
+      ReadText(dir / "tiny.ast")
+          .rfind("Version: KzAsm00.01\nFrameBeginEndFpsTick:   0  10  30 160\n\n"
+                 "MaterialGeometryNum:   0   1\n\n\n\n\nGeoIdxPrnMtl:  0 -1 -1 \"Tri\"\t\"\"\n"
+                 "\tFaceVtxFVFStride:   1    3 0x1 12\n",
+                 0),
+      0u);
   EXPECT_EQ(ReadBytes(dir / "tiny.asb").size(), 64u + 256u + 6u + 3u * 12u);
   ZMX_DestroyModel(&p);
 }
 
-TEST(SideFiles, OneThatCannotBeWrittenIsSkipped)
-{
+TEST(SideFiles, OneThatCannotBeWrittenIsSkipped) {
   ScratchDir dir;
   WriteBytes(dir / "tiny.ase", kTinyAse, sizeof(kTinyAse) - 1);
   fs::create_directory(dir / "tiny.asb");

@@ -35,7 +35,8 @@ class InputPump : public testing::Test {
     for (int i = 0; i < 200 && !ZmrPlat_IsWindowActive(hWnd); ++i) ZMR_Sleep(10);
     ASSERT_TRUE(ZmrPlat_IsWindowActive(hWnd));
     ZMR_MSG m;
-    while (ZMR_PeekMessage(&m)) {}
+    while (ZMR_PeekMessage(&m)) {
+    }
   }
   static ZMR_HWND hWnd;
 };
@@ -44,9 +45,13 @@ ZMR_HWND InputPump::hWnd = nullptr;
 }  // namespace
 
 TEST_F(InputPump, KeysArriveWithDesktopKeyCodes) {
-  struct Case { const char* key; WPARAM vk; INT sideVk; } cases[] = {
-    {"w", 0x57, 0x57}, {"Left", 0x25, 0x25}, {"Next", 0x22, 0x22}, {"Tab", 0x09, 0x09},
-    {"Shift_L", 0x10, 0xA0}, {"Control_R", 0x11, 0xA3},
+  struct Case {
+    const char* key;
+    WPARAM vk;
+    INT sideVk;
+  } cases[] = {
+      {"w", 0x57, 0x57},   {"Left", 0x25, 0x25},    {"Next", 0x22, 0x22},
+      {"Tab", 0x09, 0x09}, {"Shift_L", 0x10, 0xA0}, {"Control_R", 0x11, 0xA3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);

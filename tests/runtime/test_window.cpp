@@ -28,10 +28,13 @@ bool WaitMessage(ZMR_MSG* m) {
 }  // namespace
 
 TEST(Window, SizeRulesAndPlacement) {
-  struct Case { INT w, h, wantW, wantH; const char* title; } cases[] = {
-    {0, 0, 640, 480, "size 0 0"},
-    {320, -5, 320, 480, "size 320 -5"},
-    {-1, 200, 320, 200, "size -1 200"},
+  struct Case {
+    INT w, h, wantW, wantH;
+    const char* title;
+  } cases[] = {
+      {0, 0, 640, 480, "size 0 0"},
+      {320, -5, 320, 480, "size 320 -5"},
+      {-1, 200, 320, 200, "size -1 200"},
   };
   CTestX11 x;
   ASSERT_NE(x.Dpy(), nullptr);
@@ -101,7 +104,8 @@ TEST(Window, CloseArrivesAsTheCloseMessageAndTheDefaultDestroys) {
   Window win = x.Find("closing");
   ASSERT_NE(win, 0u);
   ZMR_MSG m;
-  while (ZMR_PeekMessage(&m)) {}  // whatever the window got on showing
+  while (ZMR_PeekMessage(&m)) {
+  }  // whatever the window got on showing
   x.SendClose(win);
 
   ASSERT_TRUE(WaitMessage(&m));

@@ -62,8 +62,9 @@ class CTestX11 {
     unsigned char* data = nullptr;
     long pid = -1;
     Atom atom = XInternAtom(m_pDpy, "_NET_WM_PID", False);
-    if (XGetWindowProperty(m_pDpy, w, atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success && data) {
+    if (XGetWindowProperty(m_pDpy, w, atom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success &&
+        data) {
       if (count == 1 && format == 32) pid = *(long*)data;
       XFree(data);
     }

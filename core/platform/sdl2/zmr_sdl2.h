@@ -11,7 +11,7 @@
 struct ZmrSdlWindow {
   SDL_Window* pSdl;
   ZMR_WNDPROC pProc;
-  void*       pEglWindow;   // the wl_egl_window under Wayland, else null
+  void* pEglWindow;  // the wl_egl_window under Wayland, else null
 };
 
 // The record of a window that this back end made; null for any other handle.

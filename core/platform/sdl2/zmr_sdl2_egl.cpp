@@ -41,8 +41,7 @@ ZMR_HANDLE ZmrPlat_GetDisplay(ZMR_HWND hWnd) {
     case SDL_SYSWM_WAYLAND:
       return eglGetPlatformDisplay(EGL_PLATFORM_WAYLAND_KHR, info.info.wl.display, nullptr);
 #endif
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 
@@ -51,13 +50,29 @@ BOOL ZmrPlat_InitDisplay(ZMR_HANDLE eglDisplay) {
 }
 
 ZMR_HANDLE ZmrPlat_ChooseConfig(ZMR_HANDLE eglDisplay) {
-  const EGLint attribs[] = {
-    EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-    EGL_BUFFER_SIZE, 32, EGL_DEPTH_SIZE, 16, EGL_STENCIL_SIZE, 0,
-    EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT, EGL_NONE};
+  const EGLint attribs[] = {EGL_RED_SIZE,
+                            8,
+                            EGL_GREEN_SIZE,
+                            8,
+                            EGL_BLUE_SIZE,
+                            8,
+                            EGL_ALPHA_SIZE,
+                            8,
+                            EGL_BUFFER_SIZE,
+                            32,
+                            EGL_DEPTH_SIZE,
+                            16,
+                            EGL_STENCIL_SIZE,
+                            0,
+                            EGL_SURFACE_TYPE,
+                            EGL_WINDOW_BIT,
+                            EGL_RENDERABLE_TYPE,
+                            EGL_OPENGL_ES_BIT,
+                            EGL_NONE};
   EGLConfig configs[64];
   EGLint n = 0;
-  if (!eglDisplay || !eglChooseConfig(eglDisplay, attribs, configs, 64, &n) || n < 1) return nullptr;
+  if (!eglDisplay || !eglChooseConfig(eglDisplay, attribs, configs, 64, &n) || n < 1)
+    return nullptr;
   // The sizes asked for are minimums: prefer the exact 16-bit depth without stencil.
   for (EGLint i = 0; i < n; ++i) {
     EGLint depth = 0, stencil = 0;
@@ -75,9 +90,7 @@ ZMR_HANDLE ZmrPlat_CreateWindowSurface(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglConf
   EGLNativeWindowType native = 0;
   switch (info.subsystem) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    case SDL_SYSWM_X11:
-      native = (EGLNativeWindowType)info.info.x11.window;
-      break;
+    case SDL_SYSWM_X11: native = (EGLNativeWindowType)info.info.x11.window; break;
 #endif
 #if defined(SDL_VIDEO_DRIVER_WAYLAND)
     case SDL_SYSWM_WAYLAND:
@@ -90,8 +103,7 @@ ZMR_HANDLE ZmrPlat_CreateWindowSurface(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglConf
       native = (EGLNativeWindowType)w->pEglWindow;
       break;
 #endif
-    default:
-      return nullptr;
+    default: return nullptr;
   }
   EGLSurface s = eglCreateWindowSurface(eglDisplay, eglConfig, native, nullptr);
   return s == EGL_NO_SURFACE ? nullptr : s;

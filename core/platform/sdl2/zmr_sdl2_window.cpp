@@ -13,32 +13,42 @@
 namespace {
 
 struct WindowEntry {
-  std::string sTitle;   // a title stays taken even when its window could not be made
+  std::string sTitle;  // a title stays taken even when its window could not be made
   ZmrSdlWindow rec;
 };
 
 std::vector<std::unique_ptr<WindowEntry>> g_windows;
 bool g_bQuitPosted = false;
-INT  g_nQuitCode = 0;
+INT g_nQuitCode = 0;
 
 // Desktop virtual-key codes and the physical keys (US layout positions) they stand for.
-struct VkKey { BYTE vk; SDL_Scancode sc; };
+struct VkKey {
+  BYTE vk;
+  SDL_Scancode sc;
+};
 const VkKey kNamedKeys[] = {
-  {0x08, SDL_SCANCODE_BACKSPACE}, {0x09, SDL_SCANCODE_TAB}, {0x0D, SDL_SCANCODE_RETURN},
-  {0x13, SDL_SCANCODE_PAUSE}, {0x14, SDL_SCANCODE_CAPSLOCK}, {0x1B, SDL_SCANCODE_ESCAPE},
-  {0x20, SDL_SCANCODE_SPACE}, {0x21, SDL_SCANCODE_PAGEUP}, {0x22, SDL_SCANCODE_PAGEDOWN},
-  {0x23, SDL_SCANCODE_END}, {0x24, SDL_SCANCODE_HOME}, {0x25, SDL_SCANCODE_LEFT},
-  {0x26, SDL_SCANCODE_UP}, {0x27, SDL_SCANCODE_RIGHT}, {0x28, SDL_SCANCODE_DOWN},
-  {0x2D, SDL_SCANCODE_INSERT}, {0x2E, SDL_SCANCODE_DELETE}, {0x30, SDL_SCANCODE_0},
-  {0x5B, SDL_SCANCODE_LGUI}, {0x5C, SDL_SCANCODE_RGUI}, {0x5D, SDL_SCANCODE_APPLICATION},
-  {0x60, SDL_SCANCODE_KP_0}, {0x6A, SDL_SCANCODE_KP_MULTIPLY}, {0x6B, SDL_SCANCODE_KP_PLUS},
-  {0x6D, SDL_SCANCODE_KP_MINUS}, {0x6E, SDL_SCANCODE_KP_PERIOD}, {0x6F, SDL_SCANCODE_KP_DIVIDE},
-  {0xA0, SDL_SCANCODE_LSHIFT}, {0xA1, SDL_SCANCODE_RSHIFT}, {0xA2, SDL_SCANCODE_LCTRL},
-  {0xA3, SDL_SCANCODE_RCTRL}, {0xA4, SDL_SCANCODE_LALT}, {0xA5, SDL_SCANCODE_RALT},
-  {0xBA, SDL_SCANCODE_SEMICOLON}, {0xBB, SDL_SCANCODE_EQUALS}, {0xBC, SDL_SCANCODE_COMMA},
-  {0xBD, SDL_SCANCODE_MINUS}, {0xBE, SDL_SCANCODE_PERIOD}, {0xBF, SDL_SCANCODE_SLASH},
-  {0xC0, SDL_SCANCODE_GRAVE}, {0xDB, SDL_SCANCODE_LEFTBRACKET}, {0xDC, SDL_SCANCODE_BACKSLASH},
-  {0xDD, SDL_SCANCODE_RIGHTBRACKET}, {0xDE, SDL_SCANCODE_APOSTROPHE},
+    {0x08, SDL_SCANCODE_BACKSPACE},    {0x09, SDL_SCANCODE_TAB},
+    {0x0D, SDL_SCANCODE_RETURN},       {0x13, SDL_SCANCODE_PAUSE},
+    {0x14, SDL_SCANCODE_CAPSLOCK},     {0x1B, SDL_SCANCODE_ESCAPE},
+    {0x20, SDL_SCANCODE_SPACE},        {0x21, SDL_SCANCODE_PAGEUP},
+    {0x22, SDL_SCANCODE_PAGEDOWN},     {0x23, SDL_SCANCODE_END},
+    {0x24, SDL_SCANCODE_HOME},         {0x25, SDL_SCANCODE_LEFT},
+    {0x26, SDL_SCANCODE_UP},           {0x27, SDL_SCANCODE_RIGHT},
+    {0x28, SDL_SCANCODE_DOWN},         {0x2D, SDL_SCANCODE_INSERT},
+    {0x2E, SDL_SCANCODE_DELETE},       {0x30, SDL_SCANCODE_0},
+    {0x5B, SDL_SCANCODE_LGUI},         {0x5C, SDL_SCANCODE_RGUI},
+    {0x5D, SDL_SCANCODE_APPLICATION},  {0x60, SDL_SCANCODE_KP_0},
+    {0x6A, SDL_SCANCODE_KP_MULTIPLY},  {0x6B, SDL_SCANCODE_KP_PLUS},
+    {0x6D, SDL_SCANCODE_KP_MINUS},     {0x6E, SDL_SCANCODE_KP_PERIOD},
+    {0x6F, SDL_SCANCODE_KP_DIVIDE},    {0xA0, SDL_SCANCODE_LSHIFT},
+    {0xA1, SDL_SCANCODE_RSHIFT},       {0xA2, SDL_SCANCODE_LCTRL},
+    {0xA3, SDL_SCANCODE_RCTRL},        {0xA4, SDL_SCANCODE_LALT},
+    {0xA5, SDL_SCANCODE_RALT},         {0xBA, SDL_SCANCODE_SEMICOLON},
+    {0xBB, SDL_SCANCODE_EQUALS},       {0xBC, SDL_SCANCODE_COMMA},
+    {0xBD, SDL_SCANCODE_MINUS},        {0xBE, SDL_SCANCODE_PERIOD},
+    {0xBF, SDL_SCANCODE_SLASH},        {0xC0, SDL_SCANCODE_GRAVE},
+    {0xDB, SDL_SCANCODE_LEFTBRACKET},  {0xDC, SDL_SCANCODE_BACKSLASH},
+    {0xDD, SDL_SCANCODE_RIGHTBRACKET}, {0xDE, SDL_SCANCODE_APOSTROPHE},
 };
 // The side-less Shift, Ctrl and Alt codes and their left and right keys.
 const BYTE kGenericVk[3] = {0x10, 0x11, 0x12};
@@ -140,8 +150,7 @@ bool ToMessage(const SDL_Event& e, ZMR_MSG* m) {
       m->lParam = PackXY(x, y);
       break;
     }
-    default:
-      return false;
+    default: return false;
   }
   m->hWnd = SDL_GetWindowFromID(id);
   return ZmrSdl_FindWindow(m->hWnd) != nullptr;
@@ -153,7 +162,8 @@ struct X11Pointer {
   typedef Bool (*QueryFn)(Display*, Window, Window*, Window*, int*, int*, int*, int*, unsigned*);
   QueryFn query = nullptr;
   X11Pointer() {
-    if (void* lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL)) query = (QueryFn)dlsym(lib, "XQueryPointer");
+    if (void* lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL))
+      query = (QueryFn)dlsym(lib, "XQueryPointer");
   }
 };
 
@@ -165,10 +175,12 @@ Uint32 PointerState(SDL_Window* pSdl, INT* x, INT* y) {
     Window root, child;
     int rx, ry, wx, wy;
     unsigned mask = 0;
-    if (x11.query(info.info.x11.display, info.info.x11.window, &root, &child, &rx, &ry, &wx, &wy, &mask)) {
+    if (x11.query(info.info.x11.display, info.info.x11.window, &root, &child, &rx, &ry, &wx, &wy,
+                  &mask)) {
       *x = wx;
       *y = wy;
-      return (mask & Button1Mask ? SDL_BUTTON_LMASK : 0) | (mask & Button2Mask ? SDL_BUTTON_MMASK : 0) |
+      return (mask & Button1Mask ? SDL_BUTTON_LMASK : 0) |
+             (mask & Button2Mask ? SDL_BUTTON_MMASK : 0) |
              (mask & Button3Mask ? SDL_BUTTON_RMASK : 0);
     }
   }
@@ -215,7 +227,8 @@ ZMR_HWND ZmrPlat_CreateWindow(ZMR_WNDPROC pProc, const char* sTitle, INT nWidth,
   if (!sTitle || !StartVideo()) return nullptr;
   for (auto& w : g_windows)
     if (w->sTitle == sTitle) return nullptr;
-  g_windows.push_back(std::unique_ptr<WindowEntry>(new WindowEntry{sTitle, {nullptr, pProc, nullptr}}));
+  g_windows.push_back(
+      std::unique_ptr<WindowEntry>(new WindowEntry{sTitle, {nullptr, pProc, nullptr}}));
 
   SDL_Window* pSdl = SDL_CreateWindow(sTitle, 1, 1, nWidth, nHeight, SDL_WINDOW_SHOWN);
   if (!pSdl) {
