@@ -8,7 +8,7 @@
 #include <png.h>
 #include <vector>
 #include "ZMR_Image.h"
-#include "image/zmr_image.h"
+#include "image/zmr_image_local.h"
 #include "img_fixture.h"
 
 namespace {

@@ -17,7 +17,7 @@
 
 #include "ZMX_Base.h"
 #include "model/zmx_model.h"
-#include "util/zmr_util.h"
+#include "util/zmr_util_local.h"
 
 namespace fs = std::filesystem;
 

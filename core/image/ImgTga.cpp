@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 #include "util/zmr_log.h"
-#include "util/zmr_util.h"
+#include "util/zmr_util_local.h"
 
 namespace {
 

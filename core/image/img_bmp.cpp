@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <vector>
-#include "util/zmr_util.h"
+#include "util/zmr_util_local.h"
 
 namespace {
 

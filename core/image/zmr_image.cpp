@@ -1,5 +1,5 @@
 // The image object: any picture ends up as the contents of a .qmtf texture file.
-#include "image/zmr_image.h"
+#include "image/zmr_image_local.h"
 
 #include <cstring>
 #include <new>

@@ -3,7 +3,7 @@
 
 #include <GLES/gl.h>
 #include "util/zmr_log.h"
-#include "util/zmr_util.h"
+#include "util/zmr_util_local.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "util/zmr_util.h"
+#include "util/zmr_util_local.h"
 
 namespace {
 

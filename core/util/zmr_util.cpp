@@ -1,4 +1,4 @@
-#include "util/zmr_util.h"
+#include "util/zmr_util_local.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -13,7 +13,7 @@
 #include "model/zmx_model.h"
 #include "model/zmx_ast.h"
 #include "util/zmr_log.h"
-#include "util/zmr_util.h"
+#include "util/zmr_util_local.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the file layout is the memory image");
 static_assert(sizeof(ZMXASE_HEADER) == 40 && sizeof(ZMXASE_KEY) == 20 && sizeof(ZMXASE_FACE) == 6 &&

@@ -14,7 +14,7 @@
 #include "ZMR_Util.h"
 #include "model/zmx_model.h"
 #include "util/zmr_log.h"
-#include "util/zmr_util.h"
+#include "util/zmr_util_local.h"
 
 #define ZMXASE_KEY_ENTRY(s) \
   { s, (INT)sizeof(s) - 1 }

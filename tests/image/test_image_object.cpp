@@ -6,7 +6,7 @@
 #include <memory>
 #include <unistd.h>
 #include "ZMR_Image.h"
-#include "image/zmr_image.h"
+#include "image/zmr_image_local.h"
 #include "img_fixture.h"
 
 namespace {

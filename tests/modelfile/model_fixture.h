@@ -11,7 +11,7 @@
 
 #include "../common/scratch_dir.h"
 #include "model/zmx_model.h"
-#include "util/zmr_util.h"
+#include "util/zmr_util_local.h"
 
 // Render vertices are owned as BYTE[count * stride].
 template <class T>

@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "util/zmr_util.h"
+#include "util/zmr_util_local.h"
 #include "../common/scratch_dir.h"
 
 namespace {
