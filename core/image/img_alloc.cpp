@@ -1,3 +1,4 @@
+// Pixel buffers of the decoders: allocation, the size check every decoder uses, row flips.
 #include "image/img_local.h"
 
 #include <cstring>

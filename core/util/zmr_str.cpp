@@ -1,6 +1,9 @@
+// Case-blind comparison, path splitting and the bounded string copy.
 #include "ZMR_Util.h"
 
 #include <cstring>
+
+#include "util/zmr_util_local.h"
 
 static inline unsigned LowerAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32u : c; }
 
@@ -49,4 +52,12 @@ void KzStr_SplitPath(const char* path, char* drive, char* dir, char* name, char*
     CopyPart(name, KZSTR_NAME_MAX, base, strlen(base));
     CopyPart(ext, KZSTR_EXT_MAX, "", 0);
   }
+}
+
+size_t ZmrStr_Copy(char* dst, size_t size, const char* src) {
+  if (!dst || size == 0) return 0;
+  size_t n = src ? strnlen(src, size - 1) : 0;
+  if (n) memcpy(dst, src, n);
+  dst[n] = 0;
+  return n;
 }

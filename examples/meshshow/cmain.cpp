@@ -1,3 +1,4 @@
+// The model viewer's scene: four animated model copies, grid, axis and the flying camera.
 #include "cmain.h"
 
 #include <cstdio>

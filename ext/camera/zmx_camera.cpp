@@ -1,3 +1,4 @@
+// The z-up camera: view and projection matrices, moves and turns, frustum planes.
 #include "ZMX_Base.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// Keypad and touch input: raw states read each update, derived down, held and up states.
 #include "ZMX_Input.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Camera matrices, moves and turns, frustum planes and what it hands the device.
 #include <gtest/gtest.h>
 
 #include <cmath>

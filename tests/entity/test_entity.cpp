@@ -1,3 +1,4 @@
+// Grid and axis objects: the vertices they draw and the pixels they leave on real GL.
 #include <gtest/gtest.h>
 
 #include <GLES/gl.h>

@@ -1,3 +1,4 @@
+// Byte-level image file fixtures (TGA and BMP headers, PNG and JPEG writers).
 #include "img_fixture.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The binary model file: its layout byte by byte, reading it back, and refused files.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The text dump and hierarchy files: their lines, names and number formats.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Every suite ASE file through the binary model file and back, and the side files.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Directory listings, file time texts and the file operations.
 #include <gtest/gtest.h>
 
 #include <cstdio>

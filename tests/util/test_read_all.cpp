@@ -1,3 +1,4 @@
+// Whole-file reads on both sides of the mapping size, and refused files.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Case-blind comparison and path splitting.
 #include <gtest/gtest.h>
 
 #include <cstring>
