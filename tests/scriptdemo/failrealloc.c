@@ -1,0 +1,19 @@
+// Preloaded into a program to run it out of memory: with ZMR_FAIL_REALLOC_FROM=N in its
+// environment, every realloc from the Nth call on (counting from 0) returns null.
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <stdlib.h>
+
+static long s_nCalls;
+
+void* realloc(void* p, size_t n) {
+  static void* (*s_pReal)(void*, size_t);
+  static long s_nFailFrom = -2;
+  if (s_nFailFrom == -2) {
+    const char* env = getenv("ZMR_FAIL_REALLOC_FROM");
+    s_nFailFrom = env ? atol(env) : -1;
+  }
+  if (s_nFailFrom >= 0 && s_nCalls++ >= s_nFailFrom) return NULL;
+  if (!s_pReal) *(void**)&s_pReal = dlsym(RTLD_NEXT, "realloc");
+  return s_pReal(p, n);
+}
