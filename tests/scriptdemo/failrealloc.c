@@ -4,15 +4,17 @@
 #include <dlfcn.h>
 #include <stdlib.h>
 
-static long s_nCalls;
+static long s_nFailFrom = -1, s_nCalls;
+
+// Read once the process is set up: a sanitizer's run time calls realloc before the
+// environment can be read, and those calls are not the program's.
+__attribute__((constructor)) static void ReadFailFrom(void) {
+  const char* env = getenv("ZMR_FAIL_REALLOC_FROM");
+  if (env) s_nFailFrom = atol(env);
+}
 
 void* realloc(void* p, size_t n) {
   static void* (*s_pReal)(void*, size_t);
-  static long s_nFailFrom = -2;
-  if (s_nFailFrom == -2) {
-    const char* env = getenv("ZMR_FAIL_REALLOC_FROM");
-    s_nFailFrom = env ? atol(env) : -1;
-  }
   if (s_nFailFrom >= 0 && s_nCalls++ >= s_nFailFrom) return NULL;
   if (!s_pReal) *(void**)&s_pReal = dlsym(RTLD_NEXT, "realloc");
   return s_pReal(p, n);

@@ -26,13 +26,19 @@ struct Outcome {
 };
 
 // Runs the program in dir with stdout and stderr captured, DISPLAY removed from the
-// environment and the extra variables added.
+// environment and the extra variables set (replacing any of the same name).
 Outcome RunScriptDemo(const std::string& dir, const std::vector<std::string>& extraEnv = {}) {
   ScratchDir logs;
   const std::string outPath = logs / "out.txt", errPath = logs / "err.txt";
   std::vector<std::string> env;
+  auto replaced = [&](const char* var) {
+    if (strncmp(var, "DISPLAY=", 8) == 0) return true;
+    for (const std::string& x : extraEnv)
+      if (x.compare(0, x.find('=') + 1, var, x.find('=') + 1) == 0) return true;
+    return false;
+  };
   for (char** e = environ; *e; ++e)
-    if (strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
+    if (!replaced(*e)) env.push_back(*e);
   env.insert(env.end(), extraEnv.begin(), extraEnv.end());
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
