@@ -14,8 +14,9 @@ namespace {
 
 const char kScript[] = "../../media/script.lua";
 
-// The libraries a Lua 5.0 script saw: 5.0's base library also made "coroutine" and its io
-// library also made "os", so both are opened beside their old hosts.
+// Base, io, math, string and table, and with them what a Lua 5.0 script saw: 5.0's base
+// library also made "coroutine" and its io library "os", so each opens beside its old host.
+// luaL_openlibs is not used, as it would add debug, package and utf8.
 const luaL_Reg kLibs[] = {
     {LUA_GNAME, luaopen_base},       {LUA_COLIBNAME, luaopen_coroutine},
     {LUA_IOLIBNAME, luaopen_io},     {LUA_OSLIBNAME, luaopen_os},
@@ -69,23 +70,25 @@ int Lua_Glue(lua_State* L) {
 }
 
 int main() {
+  // Console lines show up in the order they are printed, also when stdout and stderr go to
+  // one file or pipe.
+  setvbuf(stdout, 0, _IOLBF, 0);
+
   g_pLuaSt = luaL_newstate();
   if (!g_pLuaSt) {
     printf("lua state open error\n");
     return -1;
   }
 
+  // A set-up that ran out of memory is reported like a script that failed to load, and the
+  // call counts as failed.
   lua_pushcfunction(g_pLuaSt, SetUp);
   bool ok = lua_pcall(g_pLuaSt, 0, 1, 0) == LUA_OK;
   if (!ok)
     PrintLuaError(g_pLuaSt);
   else
     ok = lua_pcall(g_pLuaSt, 0, 0, 0) == LUA_OK;  // Lua_MyApi, or nil, which fails
-  if (!ok) {
-    printf("lua api call error\n");
-    lua_close(g_pLuaSt);
-    return -1;
-  }
+  if (!ok) printf("lua api call error\n");
   lua_close(g_pLuaSt);
-  return 0;
+  return ok ? 0 : -1;
 }
