@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,15 +31,12 @@ struct Outcome {
 Outcome RunScriptDemo(const std::string& dir, const std::vector<std::string>& extraEnv = {}) {
   ScratchDir logs;
   const std::string outPath = logs / "out.txt", errPath = logs / "err.txt";
+  auto nameOf = [](const std::string& var) { return var.substr(0, var.find('=') + 1); };
+  std::set<std::string> dropped = {"DISPLAY="};
+  for (const std::string& var : extraEnv) dropped.insert(nameOf(var));
   std::vector<std::string> env;
-  auto replaced = [&](const char* var) {
-    if (strncmp(var, "DISPLAY=", 8) == 0) return true;
-    for (const std::string& x : extraEnv)
-      if (x.compare(0, x.find('=') + 1, var, x.find('=') + 1) == 0) return true;
-    return false;
-  };
   for (char** e = environ; *e; ++e)
-    if (!replaced(*e)) env.push_back(*e);
+    if (!dropped.count(nameOf(*e))) env.push_back(*e);
   env.insert(env.end(), extraEnv.begin(), extraEnv.end());
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
@@ -118,6 +116,7 @@ const Case kCases[] = {
          Glue(1, -2147483647 - 1) + Glue(1, 2147483647) + Glue(1, -2147483647 - 1) +
          Glue(1, 2147483647),
      "", 0},
+    {"RunsWithoutDisplay", Api("print(os.getenv('DISPLAY'))"), "nil\n", "", 0},
     {"NaNCountsZero", Api("LuaMyGlue(0/0)"), Glue(1, 0), "", 0},
     {"GlueGivesNoResults", Api("print(select('#', LuaMyGlue(1)))"), Glue(1, 1) + "0\n", "", 0},
     {"NoLuaMyApi", std::string("x = 1\n"), kCallError, "", 255},
