@@ -173,11 +173,10 @@ TEST(ScriptDemoRepository, RunsTheRepositoryScript) {
 TEST(ScriptDemoMemory, EveryFailedAllocationEndsCleanly) {
   ScratchTree tree(Api("LuaMyGlue(7, 'seven')"));
   std::vector<std::string> env = {std::string("LD_PRELOAD=") + FAILREALLOC_LIB};
-#ifdef ZMR_SANITIZE
-  // The preloaded library comes before the sanitizer's run time, which it calls through.
+  // Under the sanitizers the preloaded library comes before their run time, which it calls
+  // through; a program built without them ignores the setting.
   const char* asan = getenv("ASAN_OPTIONS");
   env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0");
-#endif
   bool sawNoState = false, sawSetUpError = false;
   for (int n = 0;; ++n) {
     ASSERT_LT(n, 100000) << "the program never ran to its end";
