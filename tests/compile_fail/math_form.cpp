@@ -1,5 +1,4 @@
-// One expression of the math classes, given as MATH_FORM; the table beside this file says
-// which must compile and which must be refused.
+// One expression of the math classes, MATH_FORM, compiled alone by the table beside this file.
 #include "ZMR_Math.h"
 
 void Form(ZMXVECTOR2S s2, ZMXVECTOR2X x2, ZMXVECTOR3X x3, ZMXVECTOR2 v2, ZMXVECTOR3 v3,

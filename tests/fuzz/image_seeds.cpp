@@ -1,5 +1,5 @@
-// Seeds of the texture-file target: the .qmtf cache files that the image object writes of
-// the suites' pictures, with and without a colour key, so that every packed type is there.
+// Writes the seeds of the texture-file fuzz target: the image object's .qmtf files of pictures.
+// Each picture is loaded with and without a colour key, so that every packed type is there.
 // Usage: fuzz_img_seeds <output folder> <picture>...
 #include <cstdio>
 #include <cstdlib>
