@@ -35,9 +35,12 @@ struct KZFILE_NODE {
   KZFILE_NODE* next;
 };
 
+// The listings below but the first append after *tail, the last node of a list (the first
+// makes one), and advance it. They refuse a null tail with a message, as all nodes but
+// the last would be lost, and KzFile_FindByExt a directory of 1024 bytes or more once one
+// trailing separator is cut; the two searches then return -1.
+
 // Lists root and everything below it, depth first; returns the head (also in *out).
-// The listings below append after *tail, the last node of such a list, and advance it;
-// a null tail is refused with a message (the searches return -1): nodes would be lost.
 KZFILE_NODE* KzFile_CreateTreeList(KZFILE_NODE** out, const char* root);
 // Appends every directory and regular file below dir after *tail, advancing *tail.
 void KzFile_WalkTree(KZFILE_NODE** tail, const char* dir);
@@ -45,8 +48,7 @@ void KzFile_WalkTree(KZFILE_NODE** tail, const char* dir);
 // (any case) below dir. -1 when dir cannot be read.
 INT KzFile_FindByName(KZFILE_NODE** tail, const char* dir, const char* name);
 // Appends the path of every file below dir whose extension (".ase") matches ext in
-// any case. -1 when dir cannot be read or is 1024 bytes or longer (after one trailing
-// separator is cut).
+// any case. -1 when dir cannot be read.
 INT KzFile_FindByExt(KZFILE_NODE** tail, const char* dir, const char* ext);
 // Frees every node of the list and nulls *head.
 void KzFile_DestroyList(KZFILE_NODE** head);
