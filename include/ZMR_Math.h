@@ -50,6 +50,20 @@ inline void RowTimesRows(FLOAT* o, const FLOAT* a, const FLOAT* b) {
   const FLOAT a0 = a[0], a1 = a[1], a2 = a[2], a3 = a[3];
   for (int c = 0; c < 4; ++c) o[c] = a0 * b[c] + a1 * b[4 + c] + a2 * b[8 + c] + a3 * b[12 + c];
 }
+
+// A class other than Self (or one derived from it) that converts to const E* but holds
+// fewer than N elements E: read as an array of N through that conversion, it would be
+// read past its end. ZMXVECTOR4(v3), ZMXMATRIX(v4) and a vector times a plane or a
+// quaternion would all compile so; deleted overloads on this test refuse them.
+template <class T, class Self, size_t N, class E>
+constexpr bool ShortArray() {
+  return std::is_class<T>::value && !std::is_base_of<Self, T>::value &&
+         std::is_convertible<const T&, const E*>::value && sizeof(T) < N * sizeof(E);
+}
+// Enables a deleted overload where N elements of any E are read: taking the class as it
+// is, it wins over the conversion to a pointer.
+template <class T, class Self, size_t N, class... E>
+using IfShort = std::enable_if_t<(ShortArray<T, Self, N, E>() || ...), int>;
 }  // namespace ZMXDetail
 
 // f x 65536 truncated toward zero through 64 bits; the low 32 bits are the 16.16 value.
@@ -135,6 +149,8 @@ class ZMXVECTOR3S : public ZMR_SHORT3 {
   ZMXVECTOR3S(const ZMXVECTOR3S* p) {
     if (p) *this = *p;
   }
+  template <class T, ZMXDetail::IfShort<T, ZMXVECTOR3S, 3, SHORT> = 0>
+  explicit ZMXVECTOR3S(const T&) = delete;
   ZMXVECTOR3S(SHORT X, SHORT Y, SHORT Z) {
     x = X;
     y = Y;
@@ -349,6 +365,8 @@ class ZMXVECTOR3X : public ZMR_FIXED3 {
   ZMXVECTOR3X(const ZMXVECTOR3X* p) {
     if (p) *this = *p;
   }
+  template <class T, ZMXDetail::IfShort<T, ZMXVECTOR3X, 3, INT, FLOAT> = 0>
+  explicit ZMXVECTOR3X(const T&) = delete;
   ZMXVECTOR3X(INT X, INT Y, INT Z) {
     x = X;
     y = Y;
@@ -425,6 +443,8 @@ class ZMXVECTOR4X : public ZMR_FIXED4 {
   ZMXVECTOR4X(const ZMXVECTOR4X* p) {
     if (p) *this = *p;
   }
+  template <class T, ZMXDetail::IfShort<T, ZMXVECTOR4X, 4, INT> = 0>
+  explicit ZMXVECTOR4X(const T&) = delete;
   ZMXVECTOR4X(INT X, INT Y, INT Z, INT W) {
     x = X;
     y = Y;
@@ -559,6 +579,9 @@ class ZMXVECTOR2 : public ZMR_FLOAT2 {
     ZMXDetail::ColTimes(o, m, v.x, v.y, 0);
     return ZMXVECTOR2(o[0], o[1]);
   }
+  // Only a matrix or a pointer is taken as the 16 floats of a matrix, on either side.
+  template <class T, ZMXDetail::IfShort<T, ZMXVECTOR2, 16, FLOAT> = 0>
+  ZMXVECTOR2 operator*(const T&) const = delete;
   FLOAT Length() const { return std::sqrt(LengthSq()); }
   FLOAT LengthSq() const { return x * x + y * y; }
   ZMXVECTOR2 Normalize() {
@@ -574,6 +597,8 @@ class ZMXVECTOR2 : public ZMR_FLOAT2 {
 
 inline FLOAT ZMXVec2Dot(const ZMXVECTOR2* a, const ZMXVECTOR2* b) { return *a * *b; }
 inline FLOAT ZMXVec2Cross(const ZMXVECTOR2* a, const ZMXVECTOR2* b) { return *a ^ *b; }
+template <class T, ZMXDetail::IfShort<T, ZMXVECTOR2, 16, FLOAT> = 0>
+ZMXVECTOR2 operator*(const T&, const ZMXVECTOR2&) = delete;
 
 class ZMXVECTOR3 : public ZMR_FLOAT3 {
  public:
@@ -590,6 +615,8 @@ class ZMXVECTOR3 : public ZMR_FLOAT3 {
   ZMXVECTOR3(const ZMXVECTOR3* p) {
     if (p) *this = *p;
   }
+  template <class T, ZMXDetail::IfShort<T, ZMXVECTOR3, 3, FLOAT> = 0>
+  explicit ZMXVECTOR3(const T&) = delete;
   ZMXVECTOR3(FLOAT X, FLOAT Y, FLOAT Z) : ZMR_FLOAT3(X, Y, Z) {}
   ZMXVECTOR3(const ZMR_FLOAT3& v) : ZMR_FLOAT3(v) {}
 
@@ -644,6 +671,9 @@ class ZMXVECTOR3 : public ZMR_FLOAT3 {
     ZMXDetail::ColTimes(o.m, t, v.x, v.y, v.z);
     return o;
   }
+  // Only a matrix or a pointer is taken as the 16 floats of a matrix, on either side.
+  template <class T, ZMXDetail::IfShort<T, ZMXVECTOR3, 16, FLOAT> = 0>
+  ZMXVECTOR3 operator*(const T&) const = delete;
   FLOAT Length() const { return std::sqrt(LengthSq()); }
   FLOAT LengthSq() const { return x * x + y * y + z * z; }
   ZMXVECTOR3 Normalize() {
@@ -664,6 +694,8 @@ class ZMXVECTOR3 : public ZMR_FLOAT3 {
 inline FLOAT ZMXVec3Dot(const ZMXVECTOR3* a, const ZMXVECTOR3* b) { return *a * *b; }
 inline ZMXVECTOR3 ZMXVec3Cross(const ZMXVECTOR3* a, const ZMXVECTOR3* b) { return *a ^ *b; }
 inline FLOAT ZMXVec3Length(const ZMXVECTOR3* v) { return v->Length(); }
+template <class T, ZMXDetail::IfShort<T, ZMXVECTOR3, 16, FLOAT> = 0>
+ZMXVECTOR3 operator*(const T&, const ZMXVECTOR3&) = delete;
 
 class ZMXVECTOR4 : public ZMR_FLOAT4 {
  public:
@@ -681,6 +713,8 @@ class ZMXVECTOR4 : public ZMR_FLOAT4 {
   ZMXVECTOR4(const ZMXVECTOR4* p) {
     if (p) *this = *p;
   }
+  template <class T, ZMXDetail::IfShort<T, ZMXVECTOR4, 4, FLOAT> = 0>
+  explicit ZMXVECTOR4(const T&) = delete;
   ZMXVECTOR4(FLOAT X, FLOAT Y, FLOAT Z, FLOAT W) {
     x = X;
     y = Y;
@@ -746,6 +780,9 @@ class ZMXVECTOR4 : public ZMR_FLOAT4 {
                       m[8] * v.x + m[9] * v.y + m[10] * v.z + m[11] * v.w,
                       m[12] * v.x + m[13] * v.y + m[14] * v.z + m[15] * v.w);
   }
+  // Only a matrix or a pointer is taken as the 16 floats of a matrix, on either side.
+  template <class T, ZMXDetail::IfShort<T, ZMXVECTOR4, 16, FLOAT> = 0>
+  ZMXVECTOR4 operator*(const T&) const = delete;
   FLOAT Length() const { return std::sqrt(LengthSq()); }
   FLOAT LengthSq() const { return *this * *this; }
   ZMXVECTOR4 Normalize() {
@@ -760,6 +797,8 @@ class ZMXVECTOR4 : public ZMR_FLOAT4 {
 };
 
 inline FLOAT ZMXVec4Dot(const ZMXVECTOR4* a, const ZMXVECTOR4* b) { return *a * *b; }
+template <class T, ZMXDetail::IfShort<T, ZMXVECTOR4, 16, FLOAT> = 0>
+ZMXVECTOR4 operator*(const T&, const ZMXVECTOR4&) = delete;
 
 // ---------------------------------------------------------------- float colour
 
@@ -780,6 +819,8 @@ class ZMXCOLOR : public ZMR_COLORF {
   ZMXCOLOR(const ZMXCOLOR* p) {
     if (p) *this = *p;
   }
+  template <class T, ZMXDetail::IfShort<T, ZMXCOLOR, 4, FLOAT> = 0>
+  explicit ZMXCOLOR(const T&) = delete;
   // Each field times the single-precision 1/255 (0x3B808081).
   ZMXCOLOR(DWORD c) {
     const FLOAT k = 1.0f / 255.0f;
@@ -873,6 +914,8 @@ class ZMXMATRIX : public ZMR_MATRIX {
   ZMXMATRIX(const ZMXMATRIX* p) {
     if (p) *this = *p;
   }
+  template <class T, ZMXDetail::IfShort<T, ZMXMATRIX, 16, FLOAT> = 0>
+  explicit ZMXMATRIX(const T&) = delete;
   ZMXMATRIX(FLOAT m11, FLOAT m12, FLOAT m13, FLOAT m14, FLOAT m21, FLOAT m22, FLOAT m23, FLOAT m24,
             FLOAT m31, FLOAT m32, FLOAT m33, FLOAT m34, FLOAT m41, FLOAT m42, FLOAT m43,
             FLOAT m44) {
@@ -1134,6 +1177,8 @@ class ZMXQUATERNION : public ZMR_FLOAT4 {
   ZMXQUATERNION(const ZMXQUATERNION* p) {
     if (p) *this = *p;
   }
+  template <class T, ZMXDetail::IfShort<T, ZMXQUATERNION, 4, FLOAT> = 0>
+  explicit ZMXQUATERNION(const T&) = delete;
   ZMXQUATERNION(FLOAT X, FLOAT Y, FLOAT Z, FLOAT W) {
     x = X;
     y = Y;
@@ -1242,6 +1287,8 @@ class ZMXPLANE {
   ZMXPLANE(const ZMXPLANE&) = default;
   ZMXPLANE& operator=(const ZMXPLANE&) = default;
   ZMXPLANE(const FLOAT* p) : a(p[0]), b(p[1]), c(p[2]), d(p[3]) {}
+  template <class T, ZMXDetail::IfShort<T, ZMXPLANE, 4, FLOAT> = 0>
+  explicit ZMXPLANE(const T&) = delete;
   ZMXPLANE(FLOAT A, FLOAT B, FLOAT C, FLOAT D) : a(A), b(B), c(C), d(D) {}
 
   operator FLOAT*() { return &a; }

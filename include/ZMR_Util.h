@@ -35,6 +35,11 @@ struct KZFILE_NODE {
   KZFILE_NODE* next;
 };
 
+// The listings below but the first append after *tail, the last node of a list (the first
+// makes one), and advance it. They refuse a null tail with a message, as all nodes but
+// the last would be lost, and KzFile_FindByExt a directory of 1024 bytes or more once one
+// trailing separator is cut; the two searches then return -1.
+
 // Lists root and everything below it, depth first; returns the head (also in *out).
 KZFILE_NODE* KzFile_CreateTreeList(KZFILE_NODE** out, const char* root);
 // Appends every directory and regular file below dir after *tail, advancing *tail.

@@ -1,11 +1,13 @@
 // The kit's texture file: a 64-byte header and the pixels exactly as glTexImage2D takes them.
 #include "image/img_local.h"
 
+#include <cstring>
+
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 #include "util/zmr_log.h"
+#include "util/zmr_util_local.h"
 
 namespace {
 
@@ -29,16 +31,8 @@ INT QmtPixelSize(INT format, INT type) {
   return 0;
 }
 
-// Reads up to n bytes; the count read.
-size_t QmtRead(int fd, BYTE* to, size_t n) {
-  size_t got = 0;
-  while (got < n) {
-    ssize_t r = read(fd, to + got, n - got);
-    if (r <= 0) break;
-    got += (size_t)r;
-  }
-  return got;
-}
+// Largest file worth reading: a texture of the largest side at four bytes a pixel.
+const size_t QMT_MAX_FILE = (size_t)ZMR_IMG_MAX_SIDE * ZMR_IMG_MAX_SIDE * 4 + ZMR_QMTF_HEADER;
 
 }  // namespace
 
@@ -74,33 +68,28 @@ INT KzImg_SaveQmt(const void* pixels, INT format, INT type, INT width, INT heigh
 
 INT KzImg_LoadQmt(BYTE** pixels, INT* format, INT* type, INT* width, INT* height, INT* depth,
                   INT* colorKey, const char* file) {
-  int fd = file ? open(file, O_RDONLY | O_CLOEXEC) : -1;
-  if (fd < 0) {
+  ZmrFileMap map;
+  if (map.Open(file, QMT_MAX_FILE) < 0) {
     ZMR_LOGERR("QMT File Open Err:%s\n", file ? file : "");
     return -1;
   }
 
-  struct stat st;
-  int64_t fileLen = fstat(fd, &st) == 0 ? (int64_t)st.st_size : -1;
-  BYTE header[ZMR_QMTF_HEADER] = {};
-  size_t got = QmtRead(fd, header, sizeof header);
+  const BYTE* data = map.Data();
+  const size_t len = map.Size();
   INT f[QMT_FIELDS] = {};
-  for (int i = 0; i < QMT_FIELDS && (size_t)(i + 1) * 4 <= got; ++i)
-    f[i] = (INT)KzImg_Le32(header + i * 4);
+  for (int i = 0; i < QMT_FIELDS && (size_t)(i + 1) * 4 <= len; ++i)
+    f[i] = (INT)KzImg_Le32(data + i * 4);
 
   // The header is trusted only as far as the file backs it: the upload reads
-  // width x height pixels of the size that format and type imply.
-  int64_t size = (int64_t)f[3] * f[4] * f[5];
-  bool sound = got == sizeof header && f[3] > 0 && f[4] > 0 && f[5] > 0 &&
-               f[5] == QmtPixelSize(f[1], f[2]) && size <= fileLen - ZMR_QMTF_HEADER;
-
-  BYTE* block = sound ? KzImg_Alloc((size_t)size) : nullptr;
-  if (!block || QmtRead(fd, block, (size_t)size) != (size_t)size) {
-    KzImg_Free(block);
-    close(fd);
-    return -1;
-  }
-  close(fd);
+  // width x height pixels of the size that format and type imply. The pixel count
+  // is checked before any product that could overflow is formed.
+  bool sound = len >= ZMR_QMTF_HEADER && f[3] > 0 && f[4] > 0 && f[5] > 0 &&
+               f[5] == QmtPixelSize(f[1], f[2]) &&
+               (uint64_t)f[3] * (uint64_t)f[4] <= (len - ZMR_QMTF_HEADER) / (size_t)f[5];
+  size_t size = sound ? (size_t)f[3] * (size_t)f[4] * (size_t)f[5] : 0;
+  BYTE* block = KzImg_Alloc(size);
+  if (!block) return -1;
+  memcpy(block, data + ZMR_QMTF_HEADER, size);
 
   *pixels = block;
   *format = f[1];

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "util/zmr_log.h"
 #include "util/zmr_util_local.h"
 
 namespace {
@@ -83,6 +84,14 @@ void Descend(const char* path, const struct stat& st, const Level* chain, Walk w
   walk(path, &level);
 }
 
+// A list grows after its last node; from a null one every new node would become the
+// tail in turn, and all but the last would be lost.
+bool HasTail(KZFILE_NODE** tail, const char* fn) {
+  if (tail && *tail) return true;
+  ZMR_LOGERR("%s: no list to append to.\n", fn);
+  return false;
+}
+
 bool RootLevel(const char* dir, Level* level) {
   struct stat st;
   if (!dir || stat(dir, &st) != 0) return false;
@@ -145,22 +154,29 @@ KZFILE_NODE* KzFile_CreateTreeList(KZFILE_NODE** out, const char* root) {
 
 void KzFile_WalkTree(KZFILE_NODE** tail, const char* dir) {
   Level level;
-  if (tail && RootLevel(dir, &level)) WalkTree(tail, dir, &level);
+  if (HasTail(tail, "KzFile_WalkTree") && RootLevel(dir, &level)) WalkTree(tail, dir, &level);
 }
 
 INT KzFile_FindByName(KZFILE_NODE** tail, const char* dir, const char* name) {
   Level level;
-  if (!tail || !name || !RootLevel(dir, &level)) return -1;
+  if (!HasTail(tail, "KzFile_FindByName") || !name || !RootLevel(dir, &level)) return -1;
   return FindByName(tail, dir, name, &level);
 }
 
 INT KzFile_FindByExt(KZFILE_NODE** tail, const char* dir, const char* ext) {
+  if (!HasTail(tail, "KzFile_FindByExt") || !dir || !ext) return -1;
+  size_t len = strlen(dir);
+  if (len > 1 && (dir[len - 1] == '/' || dir[len - 1] == '\\')) --len;
+  // Cut to fit, the path could name another directory, which would then be listed.
   char base[kPathMax];
-  ZmrStr_Copy(base, sizeof(base), dir);
-  size_t len = strlen(base);
-  if (len > 1 && (base[len - 1] == '/' || base[len - 1] == '\\')) base[len - 1] = 0;
+  if (len >= sizeof(base)) {
+    ZMR_LOGERR("KzFile_FindByExt: directory too long: %.64s...\n", dir);
+    return -1;
+  }
+  memcpy(base, dir, len);
+  base[len] = 0;
   Level level;
-  if (!tail || !ext || !RootLevel(base, &level)) return -1;
+  if (!RootLevel(base, &level)) return -1;
   return FindByExt(tail, base, ext, &level);
 }
 

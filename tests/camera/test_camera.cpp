@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "ZMX_Base.h"
-#include "recording_device.h"
+#include "../common/recording_device.h"
 
 namespace {
 

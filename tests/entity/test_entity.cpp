@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ZMX_Base.h"
-#include "../camera/recording_device.h"
+#include "../common/recording_device.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ struct Drawn {
 // Renders the entity on a recording device: exactly SetFVF(5) then one line-list draw.
 Drawn RenderRecorded(const char* name, INT drawResult = 0) {
   RecordingDevice dev;
-  dev.drawResult = drawResult;
+  dev.results["DrawPrimitiveUPf"] = drawResult;
   IZMX_Entity* e = nullptr;
   EXPECT_EQ(ZMX_CreateEntity(name, &e, &dev, nullptr, nullptr, nullptr), 0);
   if (!e) return {};
@@ -41,7 +41,7 @@ Drawn RenderRecorded(const char* name, INT drawResult = 0) {
     EXPECT_EQ(draw.a, 1);  // lines
     EXPECT_EQ(draw.b, 0);
     EXPECT_EQ(draw.stride, 16);
-    const Vtx* v = (const Vtx*)draw.data;
+    const Vtx* v = (const Vtx*)draw.vertices.data();
     d.vtx.assign(v, v + draw.c);
   }
   EXPECT_EQ(ZMX_DestroyEntity(&e), 0);

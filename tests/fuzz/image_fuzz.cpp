@@ -35,7 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fp) abort();
   fwrite(data, 1, size, fp);
   fclose(fp);
-  unlink((g_dir + "/in.qmtf").c_str());
 
   BYTE* pixels = nullptr;
   INT kind, format, type, w, h, d, key;
@@ -51,5 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   INT colorKey = 0x00FF00FF;
   if (ZMR_CreateImage(nullptr, &image, &path[0], nullptr, &colorKey, nullptr) == 0)
     ZMR_DestroyImage(&image);
+  // The cache file goes only now, so that the next input never reads this one's, and a
+  // .qmtf input, which is its own cache, is read before it goes.
+  unlink((g_dir + "/in.qmtf").c_str());
   return 0;
 }

@@ -73,6 +73,7 @@ TEST(Qmtf, ReaderRefusesHeadersTheFileDoesNotBack) {
   } cases[] = {
       {"negative width", 0x1907, 0x8363, -2, -2, 2, 8},
       {"overflowing size", 0x1907, 0x8363, 0x40000000, 0x40000000, 2, 8},
+      {"depth overflowing 64 bits", 0x1907, 0x8363, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 8},
       {"pixels missing", 0x1907, 0x8363, 4, 4, 2, 31},
       {"depth unlike type", 0x1907, 0x8363, 2, 2, 3, 12},
       {"format unlike type", 0x1907, 0x8033, 2, 2, 2, 8},

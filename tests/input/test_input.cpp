@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ZMX_Input.h"
-#include "../camera/recording_device.h"
+#include "../common/recording_device.h"
 
 namespace {
 

@@ -228,9 +228,9 @@ TEST_P(AseRealFile, BinaryModelMatchesTheText) {
     m->FrameMove();
     m->Render();
   }
-  ASSERT_EQ(devT.m_vCall.size(), devB.m_vCall.size());
-  EXPECT_TRUE(devT.m_vCall == devB.m_vCall);
-  EXPECT_EQ(devT.m_vCall.back().sOp, "SetTransformIdentity");
+  ASSERT_EQ(devT.calls.size(), devB.calls.size());
+  EXPECT_TRUE(devT.calls == devB.calls);
+  EXPECT_EQ(devT.calls.back().name, "SetTransformIdentity");
   ClearFakeTextures(t->m_pMtl, t->m_Header.nMtl);
   ClearFakeTextures(b->m_pMtl, b->m_Header.nMtl);
   Unload(t);

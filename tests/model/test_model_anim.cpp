@@ -214,29 +214,31 @@ TEST_F(Model, FrameMoveWrapsAndChainsTheHierarchy) {
 
 TEST_F(Model, RenderDrawsTexturedGeometryInOrder) {
   // Without textures only the closing call is made, and its result returned.
+  m_Dev.results["SetTransformIdentity"] = 7;
   EXPECT_EQ(m_pM->Render(), 7);
-  ASSERT_EQ(m_Dev.m_vCall.size(), 1u);
-  EXPECT_EQ(m_Dev.m_vCall[0].sOp, "SetTransformIdentity");
-  EXPECT_EQ(m_Dev.m_vCall[0].nArg, ZMR_TS_WORLD);
+  ASSERT_EQ(m_Dev.calls.size(), 1u);
+  EXPECT_EQ(m_Dev.calls[0].name, "SetTransformIdentity");
+  EXPECT_EQ(m_Dev.calls[0].a, ZMR_TS_WORLD);
 
-  m_Dev.m_vCall.clear();
+  m_Dev.calls.clear();
   SetFakeTextures(m_pM->m_pMtl, m_pM->m_Header.nMtl);
   ZMXMATRIX w;
   w._43 = 3;
   m_pM->SetAttrib(ZMXMODEL_WORLD, &w);
   m_pM->Render();
   // Root only: Kid's material index is outside the materials.
-  const char* ops[] = {"SetTexture", "SetTransform", "SetFVF",
-                       "Draw",       "SetTexture",   "SetTransformIdentity"};
-  ASSERT_EQ(m_Dev.m_vCall.size(), 6u);
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(m_Dev.m_vCall[i].sOp, ops[i]);
-  EXPECT_EQ(m_Dev.m_vCall[0].pTex, m_pM->m_pMtl[0].pTex);
-  EXPECT_EQ(m_Dev.m_vCall[4].pTex, nullptr);
-  EXPECT_EQ(m_Dev.m_vCall[1].nArg, ZMR_TS_WORLD);
-  EXPECT_EQ(m_Dev.m_vCall[1].vMat[14], 3);  // geometry world x model world
-  EXPECT_EQ(m_Dev.m_vCall[2].nArg, 9);
-  EXPECT_EQ(m_Dev.m_vCall[3].nArg, 4 * 100000 + 3);
-  EXPECT_EQ(m_Dev.m_vCall[3].vMat[0], 20);
+  const char* ops[] = {"SetTexture", "SetTransform",        "SetFVF", "DrawIndexedPrimitiveUPf",
+                       "SetTexture", "SetTransformIdentity"};
+  ASSERT_EQ(m_Dev.calls.size(), 6u);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(m_Dev.calls[i].name, ops[i]);
+  EXPECT_EQ(m_Dev.calls[0].texture, m_pM->m_pMtl[0].pTex);
+  EXPECT_EQ(m_Dev.calls[4].texture, nullptr);
+  EXPECT_EQ(m_Dev.calls[1].a, ZMR_TS_WORLD);
+  EXPECT_EQ(m_Dev.calls[1].matrix[14], 3);  // geometry world x model world
+  EXPECT_EQ(m_Dev.calls[2].a, 9);
+  EXPECT_EQ(m_Dev.calls[3].a, 4);  // triangles
+  EXPECT_EQ(m_Dev.calls[3].b, 3);  // indices
+  EXPECT_EQ(m_Dev.calls[3].stride, 20);
 }
 
 TEST_F(Model, InstancesAreIndependent) {
@@ -284,10 +286,10 @@ TEST_F(Model, InstancesAreIndependent) {
   w._42 = 4;
   a->SetAttrib(ZMXMODEL_WORLD, &w);
   a->Render();
-  ASSERT_EQ(m_Dev.m_vCall.size(), 6u);
+  ASSERT_EQ(m_Dev.calls.size(), 6u);
   ZMXMATRIX expect = ia->m_pNode[0].mtW * w;
-  EXPECT_EQ(memcmp(m_Dev.m_vCall[1].vMat.data(), &expect, 64), 0);
-  EXPECT_EQ(memcmp(m_Dev.m_vCall[3].vIdx.data(), m_pM->m_pGeo[0].pRfce, 6), 0);
+  EXPECT_EQ(memcmp(m_Dev.calls[1].matrix, &expect, 64), 0);
+  EXPECT_EQ(memcmp(m_Dev.calls[3].indices.data(), m_pM->m_pGeo[0].pRfce, 6), 0);
 
   // The source may go first; an instance destroys only its own nodes.
   ClearFakeTextures(m_pM->m_pMtl, m_pM->m_Header.nMtl);

@@ -150,11 +150,12 @@ TEST_F(KzFileTree, FindByNameFormatsDateSizeDirAndName) {
 }
 
 TEST_F(KzFileTree, UnreadableRootFailsAndSymlinkLoopsEnd) {
-  KZFILE_NODE* head = nullptr;
-  KZFILE_NODE* tail = nullptr;
+  KZFILE_NODE* head = KzFile_CreateTreeList(&head, "start");
+  KZFILE_NODE* tail = head;
   EXPECT_EQ(KzFile_FindByName(&tail, (root + "/none").c_str(), "x"), -1);
   EXPECT_EQ(KzFile_FindByExt(&tail, (root + "/none").c_str(), ".x"), -1);
-  EXPECT_EQ(tail, nullptr);
+  EXPECT_EQ(tail, head);
+  KzFile_DestroyList(&head);
 
   Dir("a");
   File("a/f.txt");
@@ -220,4 +221,67 @@ TEST(KzFileOps, MakeDirAndRemoveReportTheSystemResult) {
   WriteBytes(file, "", 0);
   EXPECT_EQ(KzFile_Remove(file.c_str()), 0);
   EXPECT_EQ(KzFile_Remove(file.c_str()), -1);
+}
+
+// A list grows after its tail node; given none, a listing would make each new node the
+// tail in turn and lose all but the last. It is refused instead, with nothing appended.
+TEST_F(KzFileTree, ListingsRefuseANullTail) {
+  File("a.ase");
+  File("b.ase");
+  struct {
+    const char* what;
+    INT (*list)(KZFILE_NODE**, const char*);
+  } cases[] = {
+      {"FindByExt", [](KZFILE_NODE** t, const char* d) { return KzFile_FindByExt(t, d, ".ase"); }},
+      {"FindByName",
+       [](KZFILE_NODE** t, const char* d) { return KzFile_FindByName(t, d, "a.ase"); }},
+      {"WalkTree",
+       [](KZFILE_NODE** t, const char* d) {
+         KzFile_WalkTree(t, d);
+         return -1;  // it has no result: the tail shows the refusal
+       }},
+  };
+  for (const auto& c : cases) {
+    KZFILE_NODE* tail = nullptr;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(c.list(&tail, root.c_str()), -1) << c.what;
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("Err: ", 0), 0u) << out;
+    EXPECT_NE(out.find(std::string("KzFile_") + c.what + ": no list to append to.\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(tail, nullptr) << c.what;
+    EXPECT_EQ(c.list(nullptr, root.c_str()), -1) << c.what;
+  }
+}
+
+// A directory argument longer than the path buffer is refused, not cut to a name that
+// may be another directory.
+TEST_F(KzFileTree, FindByExtRefusesADirectoryTooLongToHold) {
+  // An existing directory whose path is exactly 1023 bytes, the most the buffer holds.
+  std::string rel;
+  while (root.size() + 1 + rel.size() + 200 < 1023) {
+    rel += (rel.empty() ? "" : "/") + std::string(199, 'd');
+    Dir(rel);
+  }
+  rel += "/" + std::string(1023 - root.size() - 2 - rel.size(), 'e');
+  Dir(rel);
+  const std::string dir = root + "/" + rel;
+  ASSERT_EQ(dir.size(), 1023u);
+
+  KZFILE_NODE* head = KzFile_CreateTreeList(&head, "start");
+  KZFILE_NODE* tail = head;
+  struct {
+    std::string dir;
+    INT result;
+  } cases[] = {
+      {dir, 0},
+      {dir + "/", 0},  // the trailing separator is cut first
+      {dir + "x", -1},
+      {dir + "/missing", -1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(KzFile_FindByExt(&tail, c.dir.c_str(), ".ase"), c.result) << c.dir.size();
+  EXPECT_EQ(tail, head);
+  KzFile_DestroyList(&head);
 }
