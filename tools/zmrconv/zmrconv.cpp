@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -76,21 +77,35 @@ std::string Plan(Job& job) {
   return "";
 }
 
-// Converts one file in its folder; "" on success, else what went wrong.
-std::string Convert(const Job& job, const std::set<FileId>& sources, INT colorKey) {
+// Converts one file in its folder; "" on success, else what went wrong. written maps each
+// output of this run, by its full path, to the source it was made from.
+std::string Convert(const Job& job, const std::set<FileId>& sources,
+                    std::map<std::string, std::string>& written, INT colorKey) {
   struct stat st;
   if (stat(job.sPath.c_str(), &st) != 0) return strerror(errno);
   if (!S_ISREG(st.st_mode)) return "not a regular file";
   if (chdir(job.sDir.c_str()) != 0)
     return "cannot enter its folder: " + std::string(strerror(errno));
+  char* folder = getcwd(nullptr, 0);
+  if (!folder) return "cannot name its folder: " + std::string(strerror(errno));
+  const std::string here = std::string(folder) + "/";
+  free(folder);
+  for (const std::string& out : job.outputs) {
+    auto it = written.find(here + out);
+    if (it != written.end()) return out + " was already written for " + it->second;
+  }
 
   // Old outputs go first, so every output found afterwards was written by this run, and an
-  // output that was a link now is a file of its own.
+  // output that was a link now is a file of its own. Each is made once to see that it can be.
   for (const std::string& out : job.outputs) {
     if (stat(out.c_str(), &st) == 0 && sources.count(FileId(st.st_dev, st.st_ino)))
       return "would write over " + out + ", which is also a source file";
     if (unlink(out.c_str()) != 0 && errno != ENOENT)
       return "cannot replace " + out + ": " + strerror(errno);
+    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0) return "cannot write " + out + ": " + strerror(errno);
+    close(fd);
+    unlink(out.c_str());
   }
 
   if (job.bModel) {
@@ -100,7 +115,7 @@ std::string Convert(const Job& job, const std::set<FileId>& sources, INT colorKe
     std::string asb = job.outputs[0];
     if (ZMX_CreateModel("Ase Txt", &txt, nullptr, (ZMR_HANDLE)job.sName.c_str(), nullptr, nullptr) <
         0)
-      return "not a readable ASE scene";
+      return "cannot be read as an ASE scene";
     txt->GetAttrib(ZMXMODEL_FRAME_RANGE, rangeTxt);
     ZMX_DestroyModel(&txt);
     for (const std::string& out : job.outputs)
@@ -112,6 +127,7 @@ std::string Convert(const Job& job, const std::set<FileId>& sources, INT colorKe
     ZMX_DestroyModel(&bin);
     if (rangeBin[0] != rangeTxt[0] || rangeBin[1] != rangeTxt[1])
       return "the binary model " + asb + " read back differs from the scene";
+    for (const std::string& out : job.outputs) written[here + out] = job.sPath;
     return "";
   }
 
@@ -119,10 +135,11 @@ std::string Convert(const Job& job, const std::set<FileId>& sources, INT colorKe
   std::vector<char> name(job.sName.begin(), job.sName.end());
   name.push_back('\0');
   IZMR_Image* image = nullptr;
-  if (ZMR_CreateImage(nullptr, &image, name.data(), nullptr, &colorKey, nullptr) < 0)
-    return "not a readable image of 24 or 32 bits per pixel, or " + job.outputs[0] +
-           " could not be written";
+  INT hr = ZMR_CreateImage(nullptr, &image, name.data(), nullptr, &colorKey, nullptr);
   ZMR_DestroyImage(&image);
+  if (hr == ZMR_EFAIL) return "has neither 3 nor 4 bytes per pixel; the kit converts only those";
+  if (hr < 0) return "cannot be decoded as an image";
+  written[here + job.outputs[0]] = job.sPath;
   return "";
 }
 
@@ -182,11 +199,12 @@ int main(int argc, char** argv) {
     perror("zmrconv: the current folder");
     return 1;
   }
+  std::map<std::string, std::string> written;
   size_t failed = 0;
   for (size_t i = 0; i < jobs.size(); ++i) {
     Job& job = jobs[i];
     std::string error = Plan(job);
-    if (error.empty()) error = Convert(job, sources, colorKey);
+    if (error.empty()) error = Convert(job, sources, written, colorKey);
     if (fchdir(home) != 0) {
       perror("zmrconv: back to the current folder");
       return 1;
