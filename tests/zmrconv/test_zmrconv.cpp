@@ -43,7 +43,7 @@ std::vector<std::string> Command(const std::vector<std::string>& args) {
   std::vector<char*> p;
   for (std::string& a : argv) p.push_back(a.data());
   p.push_back(nullptr);
-  if (chdir(cwd.c_str()) == 0) execv(p[0], p.data());
+  if (chdir(cwd.c_str()) == 0) execvp(p[0], p.data());
   _exit(127);
 }
 
