@@ -243,7 +243,12 @@ TEST(Zmrconv, NeverWritesOverASourceFile) {
   fs::copy_file(png, dir.Path("c.png"));
   fs::create_symlink("c.png", dir.Path("c.qmtf"));
   WriteBytes(dir.Path("a.qmtf"), "mine", 4);
-  Result r = RunConv(dir.Dir(), {"a.png", "a.qmtf", "b.png", "c.png"});
+  // The scene's hierarchy file is named too: its binary model from an earlier run stays.
+  const std::string ase = std::string(ZMR_TESTDATA) + "/ase/assimp/models/ASE/RotatingCube.ASE";
+  fs::copy_file(ase, dir.Path("d.ase"));
+  WriteBytes(dir.Path("d.asb"), "old", 3);
+  WriteBytes(dir.Path("dCnf.txt"), "mine", 4);
+  Result r = RunConv(dir.Dir(), {"a.png", "a.qmtf", "b.png", "c.png", "d.ase", "dCnf.txt"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("zmrconv: a.png: would write over a.qmtf, which is also a source file"),
             std::string::npos)
@@ -252,8 +257,11 @@ TEST(Zmrconv, NeverWritesOverASourceFile) {
   EXPECT_NE(r.err.find("zmrconv: c.png: would write over c.qmtf"), std::string::npos) << r.err;
   EXPECT_EQ(ReadText(dir.Path("a.qmtf")), "mine");
   EXPECT_EQ(ReadBytes(dir.Path("c.png")), ReadBytes(png));
+  EXPECT_NE(r.err.find("zmrconv: d.ase: would write over dCnf.txt"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadText(dir.Path("dCnf.txt")), "mine");
+  EXPECT_EQ(ReadText(dir.Path("d.asb")), "old");
   EXPECT_TRUE(fs::exists(dir.Path("b.qmtf")));
-  EXPECT_NE(r.out.find("zmrconv: 1 of 4 files converted, 3 failed\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("zmrconv: 1 of 6 files converted, 5 failed\n"), std::string::npos) << r.out;
 }
 
 // Outputs that cannot be written, files that are missing or of an unknown kind, and a

@@ -93,13 +93,13 @@ std::string Convert(const Job& job, const std::set<FileId>& sources,
   for (const std::string& out : job.outputs) {
     auto it = written.find(here + out);
     if (it != written.end()) return out + " was already written for " + it->second;
+    if (stat(out.c_str(), &st) == 0 && sources.count(FileId(st.st_dev, st.st_ino)))
+      return "would write over " + out + ", which is also a source file";
   }
 
   // Old outputs go first, so every output found afterwards was written by this run, and an
   // output that was a link now is a file of its own. Each is made once to see that it can be.
   for (const std::string& out : job.outputs) {
-    if (stat(out.c_str(), &st) == 0 && sources.count(FileId(st.st_dev, st.st_ino)))
-      return "would write over " + out + ", which is also a source file";
     if (unlink(out.c_str()) != 0 && errno != ENOENT)
       return "cannot replace " + out + ": " + strerror(errno);
     int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
