@@ -1,4 +1,5 @@
 # SDL2 back end: a desktop window on X11 or Wayland, drawn into through EGL.
+pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 set(ZMR_PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/zmr_sdl2_window.cpp
