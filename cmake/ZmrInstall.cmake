@@ -9,16 +9,13 @@ set(ZMR_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/zmr20)
 set(ZMR_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/zmr20)
 set(ZMR_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-# The back end and GL of this build; the build options set them when they exist.
-if(NOT DEFINED ZMR_PLATFORM)
-  set(ZMR_PLATFORM sdl2)
-endif()
+# The back end (ZMR_PLATFORM) and GL of this build; OpenGL ES 1.1 unless ZMR_GL says otherwise.
 if(NOT DEFINED ZMR_GL)
   set(ZMR_GL gles1)
 endif()
 # pkg-config packages that libzmr20 links privately for each choice: a static link needs
 # them, and their headers come with the -dev packages a build against the kit must have.
-# libzmx20 reaches GL only through libzmr20 (tests/install checks both against the links).
+# libzmx20 calls GL only through libzmr20 (tests/install checks both against what they call).
 set(ZMR_PC_REQUIRES_sdl2 "sdl2")
 set(ZMR_PC_REQUIRES_headless "")
 set(ZMR_PC_REQUIRES_gles1 "egl glesv1_cm")
