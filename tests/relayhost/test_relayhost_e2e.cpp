@@ -1,0 +1,294 @@
+// The real relayhost program seen from outside, each case in a network namespace and
+// under an X server of its own: its console, its exit, a second server on the same port,
+// a restart within TIME_WAIT, and the load of 63 clients sending as fast as they can
+// while some of them reset, with nothing lost and no descriptor left open.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "raw_client.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+class Server {
+ public:
+  explicit Server(const std::string& sLog) : m_sLog(sLog) {
+    m_pid = fork();
+    if (m_pid == 0) {
+      FILE* f = fopen(m_sLog.c_str(), "w");
+      if (!f) _exit(127);
+      dup2(fileno(f), 1);
+      dup2(fileno(f), 2);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      execl(RELAYHOST_EXE, "relayhost", (char*)nullptr);
+      _exit(127);
+    }
+  }
+  ~Server() {
+    if (m_pid > 0) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+    }
+  }
+  std::string Console() const { return ReadFile(m_sLog); }
+  pid_t Pid() const { return m_pid; }
+
+  // Waits until the console holds the text; false if the program ended or time ran out.
+  bool WaitFor(const std::string& text, std::chrono::seconds limit = 20s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      if (Console().find(text) != std::string::npos) return true;
+      if (m_pid > 0 && waitpid(m_pid, &m_nStatus, WNOHANG) == m_pid) {
+        m_pid = -1;
+        return Console().find(text) != std::string::npos;
+      }
+      std::this_thread::sleep_for(5ms);
+    }
+    return false;
+  }
+  // The wait status once the program has ended, -1 after the time limit.
+  int WaitExit(std::chrono::seconds limit = 20s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (m_pid > 0 && std::chrono::steady_clock::now() < end) {
+      if (waitpid(m_pid, &m_nStatus, WNOHANG) == m_pid) m_pid = -1;
+      std::this_thread::sleep_for(10ms);
+    }
+    return m_pid > 0 ? -1 : m_nStatus;
+  }
+  int OpenDescriptors() const {
+    auto dir = fs::directory_iterator("/proc/" + std::to_string(m_pid) + "/fd");
+    return int(std::distance(begin(dir), end(dir)));
+  }
+
+  // START on the desktop: left Shift, read while the window has the keyboard focus.
+  void PressStart() {
+    std::string win;
+    for (int i = 0; i < 100 && win.empty(); ++i) {
+      if (FILE* f = popen("xdotool search --onlyvisible --class relayhost 2>/dev/null", "r")) {
+        char buf[64] = {};
+        if (fgets(buf, sizeof buf, f)) win = std::to_string(atol(buf));
+        pclose(f);
+      }
+      if (win.empty()) std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_FALSE(win.empty()) << "no window of relayhost";
+    if (FILE* f = popen(("xdotool getwindowname " + win).c_str(), "r")) {
+      char title[64] = {};
+      EXPECT_TRUE(fgets(title, sizeof title, f));
+      EXPECT_STREQ(title, "ZMR_Tutorial\n");
+      pclose(f);
+    }
+    ASSERT_EQ(system(("timeout 10 xdotool windowfocus --sync " + win).c_str()), 0);
+    ASSERT_EQ(system("xdotool keydown Shift_L && sleep 0.2 && xdotool keyup Shift_L"), 0);
+  }
+
+ private:
+  std::string m_sLog;
+  pid_t m_pid = -1;
+  int m_nStatus = 0;
+};
+
+class RelayHostProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/relayhost-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    m_dir = tmpl;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(m_dir, ec);
+  }
+  std::string Log(const char* name) const { return (m_dir / name).string(); }
+  fs::path m_dir;
+};
+
+TEST_F(RelayHostProgram, PrintsItsBannerServesEndsOnStartAndRestartsAtOnce) {
+  {
+    Server s(Log("first.txt"));
+    ASSERT_TRUE(s.WaitFor("Key Open Success\nSocket: ")) << s.Console();
+    const std::string c = s.Console();
+    EXPECT_EQ(c.rfind("Start I/O멀티 플렉싱 서버(select).\nPort: 20000\n", 0), 0u) << c;
+    RawClient a;
+    ASSERT_TRUE(a.Connect());
+    ASSERT_TRUE(s.WaitFor("New Client: "));
+    ASSERT_TRUE(a.Send("bye"));
+    ASSERT_TRUE(s.WaitFor("): bye\n"));
+    s.PressStart();
+    const int status = s.WaitExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The server closed its client first, so its end of that connection is in TIME_WAIT.
+    EXPECT_FALSE((a.Drain(), a.Drain()));
+  }
+  Server again(Log("again.txt"));
+  ASSERT_TRUE(again.WaitFor("Socket: "));
+  RawClient b;
+  ASSERT_TRUE(b.Connect()) << again.Console();
+  ASSERT_TRUE(again.WaitFor("New Client: ")) << again.Console();
+  EXPECT_EQ(again.Console().find("Failed"), std::string::npos);
+}
+
+TEST_F(RelayHostProgram, ASecondServerOnThePortSaysBindFailedAndExitsZero) {
+  Server first(Log("first.txt"));
+  ASSERT_TRUE(first.WaitFor("Socket: "));
+  usleep(100000);
+  Server second(Log("second.txt"));
+  const int status = second.WaitExit();
+  ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << second.Console();
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(second.Console().find("\nZMX_SocketBind() Failed\n"), std::string::npos)
+      << second.Console();
+}
+
+// The bytes of one sender: lines that carry no digits, so that a receiver can split its
+// stream at the "<socket> " prefixes.
+std::string Letters(int n, int width) {
+  std::string s(size_t(width), 'a');
+  for (int i = width - 1; i >= 0; --i, n /= 26) s[size_t(i)] = char('a' + n % 26);
+  return s;
+}
+std::string SenderStream(int client, int nLines) {
+  std::string s;
+  for (int k = 0; k < nLines; ++k)
+    s += "line " + Letters(client, 2) + " " + Letters(k, 3) + " of the load\n";
+  return s;
+}
+
+TEST_F(RelayHostProgram, SixtyThreeClientsLoseNothingWhileSomeReset) {
+  const int kClients = 63, kLines = 1000;
+  Server s(Log("load.txt"));
+  ASSERT_TRUE(s.WaitFor("Socket: "));
+  usleep(100000);
+  const int fdsAtStart = s.OpenDescriptors();
+
+  struct Peer {
+    RawClient c;
+    int server = -1;  // its socket number at the server
+    std::string out;
+    size_t sent = 0;
+    std::string mark;  // a line of its own whose echo makes a resetting client reset
+    size_t seen = 0;   // where to look for it next
+    bool resets = false, gone = false;
+  };
+  std::vector<std::unique_ptr<Peer>> peers;
+  std::map<int, int> byServerSocket;
+  for (int i = 0; i < kClients; ++i) {
+    peers.emplace_back(new Peer);
+    Peer& p = *peers.back();
+    ASSERT_TRUE(p.c.Connect());
+    // The socket number comes from the server's own line, not from a guess.
+    const std::string want = "Number: " + std::to_string(i + 1) + "\n";
+    ASSERT_TRUE(s.WaitFor(want)) << s.Console();
+    p.server = Lines(s.Console(), "New Client: ").back()[0];
+    byServerSocket[p.server] = i;
+    p.resets = i % 9 == 4;  // seven of them reset midway
+    p.out = SenderStream(i, p.resets ? kLines / 2 : kLines);
+    p.mark = "line " + Letters(i, 2) + " " + Letters(kLines / 4, 3);
+  }
+
+  // Everyone sends as fast as the server takes it and reads all the time; a resetting
+  // client resets once it has sent half its lines.
+  const auto end = std::chrono::steady_clock::now() + 120s;
+  auto allDone = [&] {
+    for (auto& p : peers)
+      if (!p->gone && (p->resets || p->sent < p->out.size())) return false;
+    return true;
+  };
+  while (!allDone() && std::chrono::steady_clock::now() < end) {
+    for (auto& pp : peers) {
+      Peer& p = *pp;
+      if (p.gone) continue;
+      p.c.Drain();
+      if (p.sent < p.out.size()) {
+        const long r = p.c.SendSome(p.out.data() + p.sent, p.out.size() - p.sent);
+        ASSERT_GE(r, 0) << "client " << p.server << " lost its connection";
+        p.sent += size_t(r);
+      }
+      // A resetting client resets once a quarter of its lines has come back relayed, so
+      // that the reset cuts its stream in the middle.
+      if (p.resets && p.c.Got().find(p.mark, p.seen) != std::string::npos) {
+        p.c.Reset();
+        p.gone = true;
+      }
+      if (p.resets) p.seen = std::max(p.c.Got().size(), p.mark.size()) - p.mark.size();
+    }
+  }
+  ASSERT_TRUE(allDone()) << "the server stopped taking bytes";
+
+  // Each staying receiver rebuilds every sender's bytes from its stream.
+  auto rebuild = [&](const std::string& got) {
+    std::map<int, std::string> from;
+    std::string* cur = nullptr;
+    for (size_t at = 0; at < got.size();) {
+      if (isdigit((unsigned char)got[at])) {
+        const size_t sp = got.find(' ', at);
+        if (sp == std::string::npos) break;  // a prefix still on its way
+        cur = &from[std::stoi(got.substr(at, sp - at))];
+        at = sp + 1;
+        continue;
+      }
+      const size_t next = std::min(got.find_first_of("0123456789", at), got.size());
+      if (cur) cur->append(got, at, next - at);
+      at = next;
+    }
+    return from;
+  };
+  auto complete = [&](Peer& r) {
+    auto from = rebuild(r.c.Got());
+    for (auto& sp : peers)
+      if (!sp->resets && from[sp->server] != sp->out) return false;
+    return true;
+  };
+  while (std::chrono::steady_clock::now() < end) {
+    bool all = true;
+    for (auto& p : peers)
+      if (!p->gone) all = (p->c.Drain(), complete(*p)) && all;
+    if (all) break;
+    std::this_thread::sleep_for(2ms);
+  }
+  int checked = 0;
+  for (auto& pr : peers) {
+    Peer& r = *pr;
+    if (r.gone) continue;
+    EXPECT_FALSE(r.c.Closed()) << "receiver " << r.server << " was dropped";
+    auto from = rebuild(r.c.Got());
+    for (auto& [sock, text] : from) ASSERT_TRUE(byServerSocket.count(sock)) << "sender " << sock;
+    for (auto& sp : peers) {
+      const std::string& got = from[sp->server];
+      if (sp->resets) {
+        // Bytes of a resetting sender that were in flight at its reset may be gone; what
+        // arrived is its stream's beginning, in order, nothing twice.
+        EXPECT_EQ(got, sp->out.substr(0, got.size())) << sp->server << " to " << r.server;
+        EXPECT_GT(got.size(), 0u);
+      } else {
+        EXPECT_EQ(got.size(), sp->out.size()) << sp->server << " to " << r.server;
+        EXPECT_TRUE(got == sp->out) << sp->server << " to " << r.server;
+      }
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, kClients - 7);
+
+  // Everyone leaves; the server is back to the descriptors it started with.
+  for (auto& p : peers) p->c.Close();
+  ASSERT_TRUE(s.WaitFor("Number: 0\n")) << s.Console().substr(s.Console().size() - 2000);
+  EXPECT_EQ(s.OpenDescriptors(), fdsAtStart);
+  EXPECT_EQ(CountOf(s.Console(), "Socket Close: "), kClients);
+  EXPECT_EQ(CountOf(s.Console(), "Failed"), 0);
+}
+
+}  // namespace
