@@ -13,7 +13,9 @@ INT ZmxAse_SidePath(char* out, size_t size, const char* file, const char* tail, 
   char drive[KZSTR_DRIVE_MAX], dir[KZSTR_DIR_MAX], name[KZSTR_NAME_MAX];
   KzStr_SplitPath(file, drive, dir, name, nullptr);
   int n = snprintf(out, size, "%s%s%s%s", withDrive ? drive : "", dir, name, tail);
-  if (n < 0 || (size_t)n >= size) {
+  // A model named like its own side file ("x.asb") is never written over; letter case
+  // is ignored, as a FAT card ignores it.
+  if (n < 0 || (size_t)n >= size || KzStr_CompareNoCase(out, file) == 0) {
     if (size) out[0] = 0;
     return -1;
   }

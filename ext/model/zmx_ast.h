@@ -6,7 +6,8 @@
 #include "ZMR_Type.h"
 
 // out = [drive] + directory + base name of file + tail. -1 (out empty) when the name
-// does not fit in size: a cut name would write to some other file.
+// does not fit in size (a cut name would write to some other file) or is the model
+// file's own.
 INT ZmxAse_SidePath(char* out, size_t size, const char* file, const char* tail, bool withDrive);
 
 // Write v as printf's "%<width>d" would, and return the end (no terminator).

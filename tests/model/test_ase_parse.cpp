@@ -99,19 +99,21 @@ TEST_F(AseParse, SceneMaterialsAndTexturedMesh) {
   EXPECT_EQ(g.nStrd, 20);
   ASSERT_EQ(g.nRvtx, 3);
   ASSERT_EQ(g.nRfce, 1);
-  EXPECT_EQ(g.pRfce[0].a, 2);
-  EXPECT_EQ(g.pRfce[0].c, 0);
-  // Positions are moved into node space (the node sits at x = 10); texture vertex 2 is
-  // used by position 0, texture vertex 0 by position 2; v is not flipped.
+  // One render vertex per (position, texture vertex) pair, in the order the face uses
+  // them: position 0 with texture vertex 2, 1 with 1, 2 with 0. Positions are moved into
+  // node space (the node sits at x = 10); v is not flipped.
+  EXPECT_EQ(g.pRfce[0].a, 0);
+  EXPECT_EQ(g.pRfce[0].b, 1);
+  EXPECT_EQ(g.pRfce[0].c, 2);
   const ZMXASE_VTX_T* v = (const ZMXASE_VTX_T*)g.pRvtx;
-  EXPECT_FLOAT_EQ(v[2].x, 0);
-  EXPECT_FLOAT_EQ(v[2].y, 0);
-  EXPECT_FLOAT_EQ(v[2].v, 1);
-  EXPECT_FLOAT_EQ(v[0].x, 0);
-  EXPECT_FLOAT_EQ(v[0].y, 1);
-  EXPECT_FLOAT_EQ(v[0].u, 0);
-  EXPECT_FLOAT_EQ(v[1].x, 1);
-  EXPECT_FLOAT_EQ(v[1].u, 1);
+  const ZMXASE_VTX_T want[3] = {{0, 0, 0, 0, 1}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 0}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FLOAT_EQ(v[i].x, want[i].x) << i;
+    EXPECT_FLOAT_EQ(v[i].y, want[i].y) << i;
+    EXPECT_FLOAT_EQ(v[i].z, want[i].z) << i;
+    EXPECT_EQ(v[i].u, want[i].u) << i;
+    EXPECT_EQ(v[i].v, want[i].v) << i;
+  }
   // Parse arrays are gone after set-up; the animated matrices start at the rest pose.
   EXPECT_EQ(g.pVtx, nullptr);
   EXPECT_EQ(g.nVtx, 0);
