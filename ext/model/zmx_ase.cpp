@@ -123,6 +123,17 @@ inline INT KeyFrame(INT tick, INT ticksPerFrame) {
   return (INT)(int64_t)((int64_t)tick / d);
 }
 
+// Appends a key field by field: a key built aside and copied in would be written in
+// pieces and read back whole, which stalls every sample.
+inline void PutKey(std::vector<ZMXASE_KEY>* keys, INT frame, FLOAT x, FLOAT y, FLOAT z, FLOAT w) {
+  ZMXASE_KEY& k = keys->emplace_back();
+  k.nF = frame;
+  k.x = x;
+  k.y = y;
+  k.z = z;
+  k.w = w;
+}
+
 // Converts a UTF-16 text with byte-order mark to UTF-8, so that every name keeps its
 // characters, as the names of a UTF-8 file do. A lone surrogate becomes U+FFFD.
 void FromUtf16(const BYTE* b, size_t size, std::vector<BYTE>* out) {
@@ -424,7 +435,7 @@ void AseParser::PosTrack(ZMXASE_GEO* target) {
     INT tick = 0;
     FLOAT x = 0, y = 0, z = 0;
     AseScan(k, ZMXASE_CONTROL_POS_SAMPLE).Int(tick).Flt(x).Flt(y).Flt(z);
-    if (target) target->vTrs.push_back(ZMXASE_KEY{KeyFrame(tick, ticks), x, y, z, 0});
+    if (target) PutKey(&target->vTrs, KeyFrame(tick, ticks), x, y, z, 0);
     return true;
   });
 }
@@ -444,7 +455,7 @@ void AseParser::RotTrack(ZMXASE_GEO* target) {
       const ZMXASE_KEY& p = target->vRot.back();
       q = ZMXQUATERNION(p.x, p.y, p.z, p.w) * q;
     }
-    target->vRot.push_back(ZMXASE_KEY{KeyFrame(tick, ticks), q.x, q.y, q.z, q.w});
+    PutKey(&target->vRot, KeyFrame(tick, ticks), q.x, q.y, q.z, q.w);
     return true;
   });
 }

@@ -101,12 +101,18 @@ AseScan& AseScan::FltLibC(FLOAT& out) {
 
 AseReader::AseReader(const char* text, size_t size) : m_pText(text), m_nCur(0) {
   const char* end = text + size;
-  m_vLine.reserve(size / 32 + 1);
+  // The spans are stored field by field into room made ahead: a span built aside and
+  // pushed would be written as two halves and read back whole, which stalls every line.
+  m_vLine.resize(size / 32 + 16);
+  size_t n = 0;
   for (const char* a = text; a < end;) {
     const char* next = LineEnd(a, end);
     AseLine l = Cut(a, next);
     a = next;
-    m_vLine.push_back(Span{(uint32_t)(l.p - text), (uint32_t)l.n});
+    if (n == m_vLine.size()) m_vLine.resize(2 * n);
+    m_vLine[n].nOff = (uint32_t)(l.p - text);
+    m_vLine[n].nLen = (uint32_t)l.n;
+    ++n;
     // The first two letters tell the one start keyword a line can be.
     if (l.n < 3 || l.p[0] != '*') continue;
     char x = ZmxAse_Upper(l.p[1]), y = ZmxAse_Upper(l.p[2]);
@@ -115,8 +121,9 @@ AseReader::AseReader(const char* text, size_t size) : m_pText(text), m_nCur(0) {
               : x == 'G' && y == 'E' ? ZMXASE_GEOMOBJECT
               : x == 'T' && y == 'M' ? ZMXASE_TM_ANIMATION
                                      : -1;
-    if (key >= 0 && l.Is(key)) m_vStart.push_back(Start{m_vLine.size(), key});
+    if (key >= 0 && l.Is(key)) m_vStart.push_back(Start{n, key});
   }
+  m_vLine.resize(n);
 }
 
 INT AseReader::StartCount(INT key) const {
