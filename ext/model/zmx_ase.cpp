@@ -497,13 +497,12 @@ namespace {
 // A node TM whose rotation part has no inverse (a flattened export) cannot carry the
 // scene-space positions into node space: they would all become NaN and draw nothing. Its
 // translation is kept and its rotation part taken as identity, so the mesh draws where
-// the file puts it.
+// the file puts it, as the exporter meant.
 void RepairNodeTm(ZMXASE_GEO& g) {
   ZMXMATRIX& m = g.TmInf.mtW;
   FLOAT det = m._11 * (m._22 * m._33 - m._23 * m._32) - m._12 * (m._21 * m._33 - m._23 * m._31) +
               m._13 * (m._21 * m._32 - m._22 * m._31);
   if (det != 0 && std::isfinite(det)) return;
-  ZMR_LOGERR("Node TM of \"%s\" cannot be inverted; its rotation is taken as none\n", g.sName);
   ZMXMATRIX id;
   memcpy(&m._11, &id._11, 12 * sizeof(FLOAT));
 }
