@@ -624,10 +624,7 @@ INT CZmxAseTxt::SetupRenderData() {
     else if (g.nFVF == ZMXASE_FVF_POSTEX)
       BuildTexturedMesh(g);
     if (g.nRfce == 0) ZmxAse_Resize(g.pRfce, 0);
-    if (g.nRvtx == 0) {
-      delete[](BYTE*) g.pRvtx;
-      g.pRvtx = nullptr;
-    }
+    if (g.nRvtx == 0) ZmxAse_FreeVertices(g.pRvtx);
   }
 
   // 7, 8. Parse arrays go; the animated matrices start at the rest pose.

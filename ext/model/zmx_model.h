@@ -155,6 +155,12 @@ void ZmxAse_Resize(T*& p, INT count) {
   p = count > 0 ? new T[count] : nullptr;
 }
 
+// Render vertices are BYTE[vertex count * stride].
+inline void ZmxAse_FreeVertices(void*& p) {
+  delete[](BYTE*) p;
+  p = nullptr;
+}
+
 // Parser keyword table, in the order the hierarchy writer and the parser index it.
 struct ZMXASE_KEYWORD {
   char sKey[40];
