@@ -573,6 +573,7 @@ void BuildTexturedMesh(ZMXASE_GEO& g) {
                ZMXASE_INDEX_MAX + 1, nLost);
   g.nRfce = nF;
   g.nRvtx = nV;
+  if (nV == 0) return;
   BYTE* out = new BYTE[(size_t)nV * sizeof(ZMXASE_VTX_T)];
   memcpy(out, vtx.data(), (size_t)nV * sizeof(ZMXASE_VTX_T));
   g.pRvtx = out;

@@ -276,6 +276,7 @@ TEST_F(AseParse, BadIndicesAndCountsAreContained) {
       {"tface index", "*MESH_TFACE 0 2 1 0", "*MESH_TFACE 9 2 1 0"},
       {"more tfaces than faces", "*MESH_NUMTVFACES 1", "*MESH_NUMTVFACES 2\n*MESH_TFACE 1 0 1 2"},
       {"negative counts", "*MESH_NUMVERTEX 3", "*MESH_NUMVERTEX -3"},
+      {"texture faces but no faces", "*MESH_NUMFACES 1", "*MESH_NUMFACES 0"},
       {"negative tvert count", "*MESH_NUMTVERTEX 3", "*MESH_NUMTVERTEX -3"},
       {"absurd counts", "*MESH_NUMFACES 1", "*MESH_NUMFACES 2000000000"},
       {"absurd tvert count", "*MESH_NUMTVERTEX 3", "*MESH_NUMTVERTEX 999999999999"},
