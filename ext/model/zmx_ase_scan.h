@@ -112,21 +112,16 @@ struct AseScan {
     const char* q = p;
 
     // Plain decimals of up to 15 digits with up to 8 after the point, the numbers of
-    // every exporter: the digits are exact in double, and their product with the nearest
-    // double to 10^-frac lies within three steps of a double of the exact value. Rounded
-    // to float it gives the correctly rounded float, as scanf does, unless a midpoint
-    // between two floats lies that close; then the quotient, correctly rounded in double,
-    // decides (10^8 x 2^25 < 2^53 keeps a number that is not a midpoint farther from one
-    // than half a double's step). More digits after the point can land the double on the
-    // midpoint and go the long way, as do exponents, hexadecimal and a second sign. The
-    // sign goes into the factor without a branch, which random signs would mispredict.
+    // every exporter: the digits and the power of ten are exact in double, and a number
+    // that is not halfway between two floats lies farther from that point than half a
+    // double's step (10^8 x 2^25 < 2^53), so the quotient rounded to double and then to
+    // float is the correctly rounded float, as scanf gives. More digits after the point
+    // can land the double on the halfway point, and go the long way, as do exponents,
+    // hexadecimal and a second sign. The sign goes into the divisor without a branch,
+    // which random signs would mispredict; the quotient rounds alike.
     static const double kTen[2][9] = {
         {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8},
         {-1e0, -1e1, -1e2, -1e3, -1e4, -1e5, -1e6, -1e7, -1e8},
-    };
-    static const double kTenth[2][9] = {
-        {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8},
-        {-1e0, -1e-1, -1e-2, -1e-3, -1e-4, -1e-5, -1e-6, -1e-7, -1e-8},
     };
     char c = q < e ? *q : 0;
     bool neg = c == '-';
@@ -142,14 +137,7 @@ struct AseScan {
     }
     char after = d < e ? (char)(*d | 0x20) : 0;
     if (digits > 0 && digits <= 15 && frac <= 8 && after != 'e' && after != 'x') {
-      double r = (double)m * kTenth[neg][frac];
-      uint64_t bits;
-      memcpy(&bits, &r, sizeof(bits));
-      // The 29 bits below a float's last: 0x10000000 is a midpoint.
-      if (((uint32_t)bits & 0x1FFFFFFF) - 0x0FFFFFFDu > 6u)
-        out = (float)r;
-      else
-        out = (float)((double)m / kTen[neg][frac]);
+      out = (float)((double)m / kTen[neg][frac]);
       p = d;
       return *this;
     }
