@@ -1,7 +1,11 @@
 // Loading an ASE scene: the general importer of the assimp library (no post-processing)
 // against the kit's text loader (parse and set-up alone, and with its three side files)
-// and its binary model file, on the largest shared scenes and a generated one of about
-// 200,000 faces. Also counts the allocations of one FrameMove.
+// and its binary model file, on the largest real scenes at hand and a generated one of
+// about 200,000 faces (the next largest real one, plant1.ase, crashes the importer).
+// Also counts the allocations of one FrameMove. The machine may be shared: compare
+// within one run, with
+//   --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true
+//   --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <assimp/cimport.h>

@@ -122,8 +122,7 @@ T* CopyArray(const BYTE*& src, size_t count) {
 
 INT CZmxAseTxt::WriteAsb() {
   char path[ZMXASE_TEX_LEN * 2];
-  if (ZmxAse_SidePath(path, sizeof(path), m_sFile, ".asb", true) < 0) return -1;
-  FILE* fp = fopen(path, "wb");
+  FILE* fp = ZmxAse_CreateSide(path, sizeof(path), m_sFile, ".asb", true);
   if (!fp) return -1;
 
   bool ok = true;

@@ -26,9 +26,11 @@ CZmxAseInst<S>::~CZmxAseInst() {
   Destroy();
 }
 
-// A source of the other kind, or another instance, is refused rather than misread.
+// A source of the other kind, or another instance, is refused rather than misread. A
+// second Create attaches afresh, as the source models load afresh.
 template <class S>
 INT CZmxAseInst<S>::Create(ZMR_HANDLE p1, ZMR_HANDLE, ZMR_HANDLE, ZMR_HANDLE) {
+  Destroy();
   S* src = dynamic_cast<S*>((IZMX_Model*)p1);
   if (!src) return ZMR_EFAIL;
 

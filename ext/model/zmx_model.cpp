@@ -36,30 +36,18 @@ ZMXASE_GEO::ZMXASE_GEO()
 
 ZMXASE_GEO::~ZMXASE_GEO() { Release(); }
 
-template <class T>
-static void ZmxAse_FreeArray(T*& p) {
-  delete[] p;
-  p = nullptr;
-}
-
-static void ZmxAse_FreeArray(void*& p)  // render vertices: BYTE[vertex count * stride]
-{
-  delete[](BYTE*) p;
-  p = nullptr;
-}
-
 void ZMXASE_GEO::ReleaseParse() {
-  ZmxAse_FreeArray(pVtx);
-  ZmxAse_FreeArray(pFce);
-  ZmxAse_FreeArray(pTvtx);
-  ZmxAse_FreeArray(pTfce);
+  ZmxAse_Resize(pVtx, 0);
+  ZmxAse_Resize(pFce, 0);
+  ZmxAse_Resize(pTvtx, 0);
+  ZmxAse_Resize(pTfce, 0);
   nVtx = nFce = nTvtx = nTfce = 0;
 }
 
 void ZMXASE_GEO::Release() {
   ReleaseParse();
-  ZmxAse_FreeArray(pRfce);
-  ZmxAse_FreeArray(pRvtx);
+  ZmxAse_Resize(pRfce, 0);
+  ZmxAse_FreeVertices(pRvtx);
   std::vector<ZMXASE_KEY>().swap(vRot);
   std::vector<ZMXASE_KEY>().swap(vTrs);
 }
@@ -83,10 +71,10 @@ ZMXASB_GEO::ZMXASB_GEO()
 ZMXASB_GEO::~ZMXASB_GEO() { Release(); }
 
 void ZMXASB_GEO::Release() {
-  ZmxAse_FreeArray(pRfce);
-  ZmxAse_FreeArray(pRvtx);
-  ZmxAse_FreeArray(pRot);
-  ZmxAse_FreeArray(pTrs);
+  ZmxAse_Resize(pRfce, 0);
+  ZmxAse_FreeVertices(pRvtx);
+  ZmxAse_Resize(pRot, 0);
+  ZmxAse_Resize(pTrs, 0);
 }
 
 enum { ZMXASE_AT_REST = -1, ZMXASE_OFF_TRACK = -2 };
@@ -190,8 +178,8 @@ INT CZmxAseSrc<G, M>::Create(ZMR_HANDLE p1, ZMR_HANDLE p2, ZMR_HANDLE, ZMR_HANDL
 
 template <class G, class M>
 INT CZmxAseSrc<G, M>::Destroy() {
-  ZmxAse_FreeArray(m_pMtl);
-  ZmxAse_FreeArray(m_pGeo);
+  ZmxAse_Resize(m_pMtl, 0);
+  ZmxAse_Resize(m_pGeo, 0);
   return 0;
 }
 

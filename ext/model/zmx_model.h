@@ -48,8 +48,8 @@ struct ZMXASE_FACE {
 };
 
 struct ZMXASE_TVERT {
-  INT nP;  // position index, filled during set-up
-  FLOAT u, v, w;
+  INT nP = -1;  // set-up: the first render vertex made from it, -1 for none yet
+  FLOAT u = 0, v = 0, w = 0;
 };
 
 struct ZMXASE_VTX_T  // vertex format 9
@@ -148,6 +148,19 @@ struct ZMXASE_NODE {
   ZMXASE_NODE() : nPrnt(-1) {}
 };
 
+// Replaces the array p by count new elements, or by none for a count of 0 or less.
+template <class T>
+void ZmxAse_Resize(T*& p, INT count) {
+  delete[] p;
+  p = count > 0 ? new T[count] : nullptr;
+}
+
+// Render vertices are BYTE[vertex count * stride].
+inline void ZmxAse_FreeVertices(void*& p) {
+  delete[](BYTE*) p;
+  p = nullptr;
+}
+
 // Parser keyword table, in the order the hierarchy writer and the parser index it.
 struct ZMXASE_KEYWORD {
   char sKey[40];
@@ -196,6 +209,7 @@ enum EZMXASE_KEY {
   ZMXASE_CONTROL_POS_TRACK,
   ZMXASE_CONTROL_POS_SAMPLE,
   ZMXASE_CONTROL_ROT_TCB,
+  ZMXASE_SUBMATERIAL,
   ZMXASE_KEYWORD_COUNT
 };
 

@@ -99,19 +99,21 @@ TEST_F(AseParse, SceneMaterialsAndTexturedMesh) {
   EXPECT_EQ(g.nStrd, 20);
   ASSERT_EQ(g.nRvtx, 3);
   ASSERT_EQ(g.nRfce, 1);
-  EXPECT_EQ(g.pRfce[0].a, 2);
-  EXPECT_EQ(g.pRfce[0].c, 0);
-  // Positions are moved into node space (the node sits at x = 10); texture vertex 2 is
-  // used by position 0, texture vertex 0 by position 2; v is not flipped.
+  // One render vertex per (position, texture vertex) pair, in the order the face uses
+  // them: position 0 with texture vertex 2, 1 with 1, 2 with 0. Positions are moved into
+  // node space (the node sits at x = 10); v is not flipped.
+  EXPECT_EQ(g.pRfce[0].a, 0);
+  EXPECT_EQ(g.pRfce[0].b, 1);
+  EXPECT_EQ(g.pRfce[0].c, 2);
   const ZMXASE_VTX_T* v = (const ZMXASE_VTX_T*)g.pRvtx;
-  EXPECT_FLOAT_EQ(v[2].x, 0);
-  EXPECT_FLOAT_EQ(v[2].y, 0);
-  EXPECT_FLOAT_EQ(v[2].v, 1);
-  EXPECT_FLOAT_EQ(v[0].x, 0);
-  EXPECT_FLOAT_EQ(v[0].y, 1);
-  EXPECT_FLOAT_EQ(v[0].u, 0);
-  EXPECT_FLOAT_EQ(v[1].x, 1);
-  EXPECT_FLOAT_EQ(v[1].u, 1);
+  const ZMXASE_VTX_T want[3] = {{0, 0, 0, 0, 1}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 0}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FLOAT_EQ(v[i].x, want[i].x) << i;
+    EXPECT_FLOAT_EQ(v[i].y, want[i].y) << i;
+    EXPECT_FLOAT_EQ(v[i].z, want[i].z) << i;
+    EXPECT_EQ(v[i].u, want[i].u) << i;
+    EXPECT_EQ(v[i].v, want[i].v) << i;
+  }
   // Parse arrays are gone after set-up; the animated matrices start at the rest pose.
   EXPECT_EQ(g.pVtx, nullptr);
   EXPECT_EQ(g.nVtx, 0);
@@ -274,6 +276,7 @@ TEST_F(AseParse, BadIndicesAndCountsAreContained) {
       {"tface index", "*MESH_TFACE 0 2 1 0", "*MESH_TFACE 9 2 1 0"},
       {"more tfaces than faces", "*MESH_NUMTVFACES 1", "*MESH_NUMTVFACES 2\n*MESH_TFACE 1 0 1 2"},
       {"negative counts", "*MESH_NUMVERTEX 3", "*MESH_NUMVERTEX -3"},
+      {"texture faces but no faces", "*MESH_NUMFACES 1", "*MESH_NUMFACES 0"},
       {"negative tvert count", "*MESH_NUMTVERTEX 3", "*MESH_NUMTVERTEX -3"},
       {"absurd counts", "*MESH_NUMFACES 1", "*MESH_NUMFACES 2000000000"},
       {"absurd tvert count", "*MESH_NUMTVERTEX 3", "*MESH_NUMTVERTEX 999999999999"},
@@ -302,7 +305,10 @@ TEST_F(AseParse, NumbersReadAsTheCLibraryReadsThem) {
       "3.4028235e38", "1e39", "-1e-40", "1.17549435e-38", "0x1.8p1", "-0X10", "inf", "-Infinity",
       "16777217", "0.30000001192092896", "2.5E-3", "7e+2", "0.000000000000001", "99999999.99999999",
       // nearest double on a halfway point between two floats
-      "4.01684832572937", "6.63714861869812", "0.498166486620903"};
+      "4.01684832572937", "6.63714861869812", "0.498166486620903",
+      // on a midpoint between two floats, or just beside one, with few decimals
+      "8388608.5", "8388609.5", "-8388610.50", "16777217.0", "16777219.00", "33554434.0",
+      "1.00000006", "1.00000005", "0.99999997", "-2097152.25", "2097152.125", "4194304.75"};
   srand(7);
   for (int i = 0; i < 3000; ++i) {
     char buf[48];

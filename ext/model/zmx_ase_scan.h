@@ -1,0 +1,226 @@
+// The line scanner of the ASE text parser: the file text cut into normalised lines, the
+// keyword test, the block walk and the scanf-style number readers. The keyword test and
+// the number readers are inline, since the parser's list loops spend their time in them.
+#ifndef ZMX_ASE_SCAN_H
+#define ZMX_ASE_SCAN_H
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "model/zmx_model.h"
+
+inline bool ZmxAse_IsBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool ZmxAse_IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline bool ZmxAse_IsWordChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+inline char ZmxAse_Upper(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 32) : c; }
+
+// One normalised line: a view into the file text.
+struct AseLine {
+  const char* p;
+  int n;
+
+  // The keyword's letters in any case; a blank in the keyword stands for any run of
+  // blanks and tabs. A keyword that ends in a word matches only the whole word, so that
+  // "*BITMAP_FILTER" is not taken for "*BITMAP".
+  __attribute__((always_inline)) bool Is(INT key) const {
+    const ZMXASE_KEYWORD& kw = g_ZmxAseKey[key];
+    // A blank run never makes the line shorter than the keyword; every keyword starts
+    // with '*' and two letters, which rejects most lines at once.
+    if (n < kw.iLen || p[0] != '*' || ZmxAse_Upper(p[1]) != kw.sKey[1] ||
+        ZmxAse_Upper(p[2]) != kw.sKey[2])
+      return false;
+    if (memcmp(p, kw.sKey, kw.iLen) == 0)  // written as in the table, the common case
+      return kw.iLen == n || !ZmxAse_IsWordChar(kw.sKey[kw.iLen - 1]) ||
+             !ZmxAse_IsWordChar(p[kw.iLen]);
+    return IsSpeltOtherwise(kw);
+  }
+
+  // The letters in another case or other blanks, past the first two letters.
+  bool IsSpeltOtherwise(const ZMXASE_KEYWORD& kw) const;
+
+  bool Opens() const { return n > 0 && p[n - 1] == '{'; }
+  bool Closes() const { return n > 0 && p[0] == '}'; }
+
+  // The text between the first and the second double quote, cut to the field at a
+  // character boundary of UTF-8 text.
+  void Quoted(char* out, size_t size) const;
+};
+
+// Reads the numbers of a line the way the scanf formats of the ASE lines do: "%*s"
+// skips a word, "%d" and "%f" skip white space and read a number, a literal must follow
+// at once. The first item that fails ends the line: later targets are left as they are.
+struct AseScan {
+  const char* p;
+  const char* e;
+  bool ok;
+
+  explicit AseScan(const AseLine& l) : p(l.p), e(l.p + l.n), ok(true) {}
+
+  // "%*s" over a line known to start with key, a keyword without blanks: the word is the
+  // keyword and whatever else follows it up to white space.
+  AseScan(const AseLine& l, INT key) : p(l.p + g_ZmxAseKey[key].iLen), e(l.p + l.n), ok(true) {
+    while (p < e && !ZmxAse_IsSpace(*p)) ++p;
+  }
+
+  void SkipSpace() {
+    while (p < e && ZmxAse_IsSpace(*p)) ++p;
+  }
+
+  AseScan& Word() {
+    if (!ok) return *this;
+    SkipSpace();
+    if (p == e) {
+      ok = false;
+      return *this;
+    }
+    while (p < e && !ZmxAse_IsSpace(*p)) ++p;
+    return *this;
+  }
+
+  // The character c when it follows at once; nothing when it does not.
+  AseScan& Optional(char c) {
+    if (ok && p < e && *p == c) ++p;
+    return *this;
+  }
+
+  __attribute__((always_inline)) AseScan& Int(INT& out) {
+    if (!ok) return *this;
+    SkipSpace();
+    const char* q = p;
+    bool neg = false;
+    if (q < e && (*q == '+' || *q == '-')) neg = (*q++ == '-');
+    if (q == e || *q < '0' || *q > '9') {
+      ok = false;
+      return *this;
+    }
+    while (q < e && *q == '0') ++q;
+    uint64_t m = 0;
+    const char* d = Digits(q, &m);
+    int64_t v = d - q > 10 || m > 0x80000001ull ? 0x80000001LL : (int64_t)m;  // out of range
+    if (neg) v = -v;
+    out = (INT)(v > 0x7FFFFFFFLL ? 0x7FFFFFFFLL : (v < -0x80000000LL ? -0x80000000LL : v));
+    p = d;
+    return *this;
+  }
+
+  __attribute__((always_inline)) AseScan& Flt(FLOAT& out) {
+    if (!ok) return *this;
+    SkipSpace();
+    const char* q = p;
+
+    // Plain decimals of up to 15 digits with up to 8 after the point, the numbers of
+    // every exporter: the digits and the power of ten are exact in double, and a number
+    // that is not halfway between two floats lies farther from that point than half a
+    // double's step (10^8 x 2^25 < 2^53), so the quotient rounded to double and then to
+    // float is the correctly rounded float, as scanf gives. More digits after the point
+    // can land the double on the halfway point, and go the long way, as do exponents,
+    // hexadecimal and a second sign. The sign goes into the divisor without a branch,
+    // which random signs would mispredict; the quotient rounds alike.
+    static const double kTen[2][9] = {
+        {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8},
+        {-1e0, -1e1, -1e2, -1e3, -1e4, -1e5, -1e6, -1e7, -1e8},
+    };
+    char c = q < e ? *q : 0;
+    bool neg = c == '-';
+    q += neg | (c == '+');
+    uint64_t m = 0;
+    const char* d = Digits(q, &m);
+    int digits = (int)(d - q), frac = 0;
+    if (d < e && *d == '.') {
+      const char* f = d + 1;
+      d = Digits(f, &m);
+      frac = (int)(d - f);
+      digits += frac;
+    }
+    char after = d < e ? (char)(*d | 0x20) : 0;
+    if (digits > 0 && digits <= 15 && frac <= 8 && after != 'e' && after != 'x') {
+      out = (float)((double)m / kTen[neg][frac]);
+      p = d;
+      return *this;
+    }
+    return FltLong(out, q, neg);
+  }
+
+ private:
+  // Adds the decimal digits from q on to m and returns their end. Only runs of up to 19
+  // digits give m exactly; the callers check the length.
+  const char* Digits(const char* q, uint64_t* m) const {
+    uint64_t v = *m;
+    for (unsigned d; q < e && (d = (unsigned)(*q - '0')) <= 9; ++q) v = v * 10 + d;
+    *m = v;
+    return q;
+  }
+
+  // The other forms of a number, read from q, past its sign.
+  __attribute__((noinline)) AseScan& FltLong(FLOAT& out, const char* q, bool neg);
+  // Hexadecimal and out-of-range numbers, through the C library.
+  AseScan& FltLibC(FLOAT& out);
+};
+
+// Walks the file text line by line. One walk at the start cuts the lines, as offset and
+// length, and notes each line that opens a block a pass starts from, so that the passes
+// read only their own blocks.
+class AseReader {
+ public:
+  AseReader(const char* text, size_t size);
+
+  size_t Count() const { return m_vLine.size(); }
+
+  // The number of lines that are key, wherever they stand.
+  INT StartCount(INT key) const;
+
+  // Walks the file from its start as a pass that looks for key lines and reads the block
+  // each opens: calls on() just after each key line that lies outside the blocks read
+  // so far, until on() returns false.
+  template <class F>
+  void EachStart(INT key, F on) {
+    m_nCur = 0;
+    for (const Start& s : m_vStart) {
+      if (s.nKey != key || s.nAfter <= m_nCur) continue;
+      m_nCur = s.nAfter;
+      if (!on()) break;
+    }
+  }
+
+  bool Next(AseLine* line) {
+    if (m_nCur >= m_vLine.size()) return false;
+    const Span& l = m_vLine[m_nCur++];
+    line->p = m_pText + l.nOff;
+    line->n = (int)l.nLen;
+    return true;
+  }
+
+  // Skips the rest of a block whose opening line has just been read.
+  void SkipBlock();
+
+  // Reads the lines of a block just entered up to its closing brace. on() returns true
+  // for a line it has used; an unused line that opens a block has that block skipped.
+  template <class F>
+  void Block(F on) {
+    AseLine l;
+    while (Next(&l)) {
+      if (l.Closes()) return;
+      if (!on(l) && l.Opens()) SkipBlock();
+    }
+  }
+
+ private:
+  struct Span  // a line as offset and length: half the memory of a pointer view
+  {
+    uint32_t nOff;
+    uint32_t nLen;
+  };
+  struct Start {
+    size_t nAfter;  // index of the line after it
+    INT nKey;
+  };
+  const char* m_pText;
+  std::vector<Span> m_vLine;
+  std::vector<Start> m_vStart;
+  size_t m_nCur;
+};
+
+#endif
