@@ -74,7 +74,7 @@ TEST_F(AseFixture, MultiMaterialTakesItsFirstSubMaterialsBitmap) {
   m_pM->Render();
   ClearFakeTextures(m_pM->m_pMtl, m_pM->m_Header.nMtl);
   INT draws = 0;
-  for (const DevCall& c : dev.m_vCall) draws += c.sOp == "Draw";
+  for (const RecordedCall& c : dev.calls) draws += c.name == "DrawIndexedPrimitiveUPf";
   EXPECT_EQ(draws, 3);
 }
 
@@ -144,7 +144,7 @@ TEST_F(AseFixture, InstanceCreatedTwiceFollowsTheSecondSource) {
   inst->Render();
   ClearFakeTextures(m_pM->m_pMtl, m_pM->m_Header.nMtl);
   INT draws = 0;
-  for (const DevCall& c : dev.m_vCall) draws += c.sOp == "Draw";
+  for (const RecordedCall& c : dev.calls) draws += c.name == "DrawIndexedPrimitiveUPf";
   EXPECT_EQ(draws, 2);  // the two textured quads of the second source
   ZMX_DestroyModel(&inst);
 }
