@@ -1,5 +1,5 @@
 // A plain TCP listener on loopback that stands in for the server (system calls only,
-// nothing of the kit's), with the one connection it accepted.
+// nothing of the kit's), and the one connection it accepted.
 #ifndef RAW_LISTENER_H
 #define RAW_LISTENER_H
 
@@ -9,8 +9,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <string>
+#include <memory>
+
+#include "../relayhost/raw_client.h"
 
 class RawListener {
  public:
@@ -18,7 +19,6 @@ class RawListener {
   RawListener(const RawListener&) = delete;
   RawListener& operator=(const RawListener&) = delete;
   ~RawListener() {
-    ClosePeer();
     if (m_fd >= 0) close(m_fd);
   }
 
@@ -35,40 +35,20 @@ class RawListener {
     return bind(m_fd, (sockaddr*)&a, sizeof a) == 0 && listen(m_fd, nBacklog) == 0;
   }
 
-  // Takes the waiting connection (waiting up to two seconds for it), non-blocking.
+  // Takes the waiting connection (waiting up to two seconds for it) as Peer().
   bool Accept() {
     pollfd p = {m_fd, POLLIN, 0};
     if (poll(&p, 1, 2000) != 1) return false;
-    m_peer = accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK);
-    return m_peer >= 0;
+    const int fd = accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK);
+    if (fd < 0) return false;
+    m_pPeer.reset(new RawClient(fd));
+    return true;
   }
-
-  // Reads everything waiting into Got(); false once the client has closed.
-  bool Drain() {
-    char buf[65536];
-    for (;;) {
-      const ssize_t r = recv(m_peer, buf, sizeof buf, 0);
-      if (r > 0) {
-        m_sGot.append(buf, size_t(r));
-        continue;
-      }
-      return !(r == 0 || (errno != EAGAIN && errno != EINTR));
-    }
-  }
-  const std::string& Got() const { return m_sGot; }
-
-  bool Send(const std::string& s) {
-    return send(m_peer, s.data(), s.size(), MSG_NOSIGNAL) == ssize_t(s.size());
-  }
-  void ClosePeer() {
-    if (m_peer >= 0) close(m_peer);
-    m_peer = -1;
-  }
+  RawClient& Peer() { return *m_pPeer; }
 
  private:
   int m_fd = -1;
-  int m_peer = -1;
-  std::string m_sGot;
+  std::unique_ptr<RawClient> m_pPeer;
 };
 
 #endif

@@ -15,7 +15,6 @@
 #include <thread>
 
 #include "../common/scratch_dir.h"
-#include "../relayhost/raw_client.h"
 #include "raw_listener.h"
 
 namespace fs = std::filesystem;

@@ -157,11 +157,11 @@ class ChatPeerRun : public ::testing::Test {
   }
   // What the server has received once n bytes are there (waiting up to a second).
   std::string ServerGot(size_t n) {
-    for (int i = 0; i < 1000 && m_Server.Got().size() < n; ++i) {
-      m_Server.Drain();
+    for (int i = 0; i < 1000 && m_Server.Peer().Got().size() < n; ++i) {
+      m_Server.Peer().Drain();
       usleep(1000);
     }
-    return m_Server.Got();
+    return m_Server.Peer().Got();
   }
 };
 
@@ -211,7 +211,7 @@ TEST_F(ChatPeerRun, StartEndsTheLoopAfterTheFramesGreeting) {
 TEST_F(ChatPeerRun, PrintsWhatTheServerSendsAndEndsWhenItCloses) {
   Step(2);
   EXPECT_EQ(Console().find("Recv from server"), std::string::npos);  // nothing arrived yet
-  ASSERT_TRUE(m_Server.Send("6 hello"));
+  ASSERT_TRUE(m_Server.Peer().Send("6 hello"));
   EXPECT_EQ(StepUntilEnd(20), -1);
   EXPECT_NE(Console().find("Recv from server : 6 hello\n"), std::string::npos) << Console();
 }
@@ -221,9 +221,9 @@ TEST_F(ChatPeerRun, ShowsReceivedTextEscapedAndInTheTerminalsCodeset) {
   const std::string first = "6 \x1b[2J\x07\xbe", second = "\xc8\xb3\xe7\tok\n";
   const std::string firstLine = "Recv from server : 6 \\x1b[2J\\x07\n";
   const std::string secondLine = "Recv from server : \xec\x95\x88\xeb\x85\x95\tok\n\n";
-  ASSERT_TRUE(m_Server.Send(first));
+  ASSERT_TRUE(m_Server.Peer().Send(first));
   ASSERT_TRUE(StepUntilPrinted(firstLine));
-  ASSERT_TRUE(m_Server.Send(second));
+  ASSERT_TRUE(m_Server.Peer().Send(second));
   ASSERT_TRUE(StepUntilPrinted(secondLine));
   EXPECT_NE(Console().find(firstLine + secondLine), std::string::npos);
   // The bytes as they came, and two zero bytes after them.
@@ -232,7 +232,7 @@ TEST_F(ChatPeerRun, ShowsReceivedTextEscapedAndInTheTerminalsCodeset) {
 }
 
 TEST_F(ChatPeerRun, ReceivesAtMost512BytesAFrame) {
-  ASSERT_TRUE(m_Server.Send(std::string(700, 'y')));
+  ASSERT_TRUE(m_Server.Peer().Send(std::string(700, 'y')));
   usleep(50000);
   Step(1);
   EXPECT_EQ(m_nRecv, BUFSIZE);
@@ -245,8 +245,8 @@ TEST_F(ChatPeerRun, ReceivesAtMost512BytesAFrame) {
 }
 
 TEST_F(ChatPeerRun, TheServerClosingGivesGracefullyClosedAndTheEnd) {
-  ASSERT_TRUE(m_Server.Send("6 bye"));
-  m_Server.ClosePeer();
+  ASSERT_TRUE(m_Server.Peer().Send("6 bye"));
+  m_Server.Peer().Close();
   EXPECT_GT(StepUntilEnd(), 0);
   const std::string c = Console();
   EXPECT_NE(c.find("Recv from server : 6 bye\nGracefully closed\n"), std::string::npos) << c;
@@ -256,8 +256,8 @@ TEST_F(ChatPeerRun, GreetingAServerThatHasGoneRaisesNoSignal) {
   // Unread lines keep the receive from seeing the end while the server's reset arrives, so
   // greetings go on to a connection that has gone: the second send after the reset is the
   // one that would raise SIGPIPE and kill the program.
-  ASSERT_TRUE(m_Server.Send(std::string(8 * BUFSIZE, 'x')));
-  m_Server.ClosePeer();
+  ASSERT_TRUE(m_Server.Peer().Send(std::string(8 * BUFSIZE, 'x')));
+  m_Server.Peer().Close();
   m_Input.m_Touch = std::vector<int>(20, 1);
   for (int i = 0; i < 20 && ::Run(nullptr) >= 0; ++i) usleep(20000);
   const std::vector<int> sent = SendBytes(Console());
@@ -294,7 +294,7 @@ TEST_F(ChatPeerRunSlowServer, SendsGreetingsTheSocketCouldNotTakeYetWholeAndInOr
   m_Input.m_Touch.resize(m_Input.m_nUpdates + 50);
   for (int i = 0; i < 200; ++i) {
     Step(1);
-    m_Server.Drain();
+    m_Server.Peer().Drain();
     usleep(500);
   }
   Step(5);

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "../common/scratch_dir.h"
-#include "../relayhost/raw_client.h"
 #include "chatpeer.h"
 #include "console_capture.h"
 #include "raw_listener.h"
