@@ -273,9 +273,8 @@ TEST(SocketSend, APeerThatHasGoneDoesNotKillTheSender) {
   close(p.client);
   p.client = -1;
   usleep(10000);
-  INT r = 0;
-  for (int i = 0; i < 4 && r >= 0; ++i) r = ZMX_SocketSend(p.server, "hello", 5, 0);
-  EXPECT_EQ(r, -1);
+  // The first send after the reset answers ECONNRESET, the later ones EPIPE (the signal).
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(ZMX_SocketSend(p.server, "hello", 5, 0), -1) << i;
 }
 
 TEST(SocketSend, AFullSocketTakesPartThenNothing) {

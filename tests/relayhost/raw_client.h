@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -104,14 +103,13 @@ inline std::string ReadFile(const std::string& path) {
   return ss.str();
 }
 
-// The numbers of every console line that matches a pattern with one or two groups.
-inline std::vector<std::vector<int>> Lines(const std::string& text, const std::string& pattern) {
+// The two numbers of every console line "<head><socket>, Number: <count>".
+inline std::vector<std::vector<int>> Lines(const std::string& text, const std::string& head) {
   std::vector<std::vector<int>> out;
-  const std::regex re(pattern);
-  for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it) {
-    std::vector<int> v;
-    for (size_t g = 1; g < it->size(); ++g) v.push_back(std::stoi((*it)[g].str()));
-    out.push_back(v);
+  for (size_t p = text.find(head); p != std::string::npos; p = text.find(head, p + 1)) {
+    int sock, count;
+    if (sscanf(text.c_str() + p + head.size(), "%d, Number: %d", &sock, &count) == 2)
+      out.push_back({sock, count});
   }
   return out;
 }

@@ -193,7 +193,7 @@ TEST_F(RelayHostProgram, SixtyThreeClientsLoseNothingWhileSomeReset) {
     // The socket number comes from the server's own line, not from a guess.
     const std::string want = "Number: " + std::to_string(i + 1) + "\n";
     ASSERT_TRUE(s.WaitFor(want)) << s.Console();
-    p.server = Lines(s.Console(), "New Client: (\\d+), Number: (\\d+)\n").back()[0];
+    p.server = Lines(s.Console(), "New Client: ").back()[0];
     byServerSocket[p.server] = i;
     p.resets = i % 9 == 4;  // seven of them reset midway
     p.out = SenderStream(i, p.resets ? kLines / 2 : kLines);

@@ -104,10 +104,10 @@ class RelayHost : public ::testing::Test {
   // Connects a client and steps until the server announces it; its socket number there.
   int Join(RawClient& c, int nRcvBuf = 0) {
     EXPECT_TRUE(c.Connect(20000, nRcvBuf));
-    const size_t before = Lines(Console(), "New Client: (\\d+), Number: (\\d+)\n").size();
+    const size_t before = Lines(Console(), "New Client: ").size();
     std::vector<std::vector<int>> seen;
     EXPECT_TRUE(StepUntil([&] {
-      seen = Lines(Console(), "New Client: (\\d+), Number: (\\d+)\n");
+      seen = Lines(Console(), "New Client: ");
       return seen.size() > before;
     }));
     return seen.empty() ? -1 : seen.back()[0];
@@ -227,6 +227,25 @@ TEST_F(RelayHost, SurvivesRelayingToAClientThatReset) {
   EXPECT_EQ(talker.Take(), std::to_string(st) + " hi");
 }
 
+TEST_F(RelayHost, SurvivesRelayingTwiceToAClientThatLeft) {
+  ASSERT_EQ(RelayHost_Listen(), 0);
+  RawClient one, two, gone;
+  const int s1 = Join(one), s2 = Join(two), sg = Join(gone);
+  ASSERT_LT(s2, sg);
+  // Both lines go out to the client that left before its close is read: the first send
+  // draws a reset from its side, the second one meets a broken pipe.
+  gone.Close();
+  ASSERT_TRUE(one.Send("a"));
+  ASSERT_TRUE(two.Send("b"));
+  usleep(20000);
+  Step(5);
+  const std::string c = Console();
+  EXPECT_EQ(CountOf(c, "Socket Close: " + std::to_string(sg) + " \n"), 1) << c;
+  const std::string want = std::to_string(s1) + " a" + std::to_string(s2) + " b";
+  EXPECT_EQ(one.Take(), want);
+  EXPECT_EQ(two.Take(), want);
+}
+
 TEST_F(RelayHost, DropsAReaderThatNeverReadsWhileOthersKeepFlowing) {
   ASSERT_EQ(RelayHost_Listen(), 0);
   RawClient talker, reader, stalled;
@@ -279,11 +298,11 @@ TEST_F(RelayHost, ClosesThe64thClientAtOnce) {
   RawClient last;
   ASSERT_TRUE(last.Connect());
   ASSERT_TRUE(StepUntil([&] { return last.Drain(), last.Closed(); }));
-  const auto full = Lines(Console(), "Table Full and Close: (\\d+), Number: (\\d+)\n");
+  const auto full = Lines(Console(), "Table Full and Close: ");
   ASSERT_EQ(full.size(), 1u);
   EXPECT_EQ(full[0][1], 63);
   EXPECT_EQ(m_iNsck, 64);
-  EXPECT_EQ(Lines(Console(), "New Client: (\\d+), Number: (\\d+)\n").back()[1], 63);
+  EXPECT_EQ(Lines(Console(), "New Client: ").back()[1], 63);
   // The 63 still hear each other.
   ASSERT_TRUE(cs[62]->Send("x"));
   ASSERT_TRUE(StepUntil([&] { return cs[0]->Drain(), !cs[0]->Got().empty(); }));
