@@ -108,7 +108,7 @@ std::vector<int> SendBytes(const std::string& console) {
 class ChatPeerRun : public ::testing::Test {
  protected:
   ScratchDir m_Dir;
-  ConsoleCapture m_Console;
+  ConsoleCapture m_Out;
   RawListener m_Server;
   CScriptedInput m_Input;
   PZMX_INPUT m_pRealInput = nullptr;
@@ -133,7 +133,7 @@ class ChatPeerRun : public ::testing::Test {
     ChatPeer_Cleanup();
   }
 
-  std::string Console() { return m_Console.Text(); }
+  std::string Console() { return m_Out.Text(); }
 
   void Step(int n) {
     for (int i = 0; i < n; ++i) ASSERT_EQ(::Run(nullptr), 0) << "frame " << i;
@@ -181,21 +181,16 @@ TEST_F(ChatPeerRun, ATouchHeldThreeFramesThenReleasedSendsGreetingsOneToFour) {
   EXPECT_EQ(c.find("Recv from server"), std::string::npos);  // nothing came back
 }
 
-TEST_F(ChatPeerRun, TheGreetingOfSocket3Count1Is25Bytes) {
-  // The socket number as the device's first socket would have it.
-  const SOCKET s = m_scHost;
-  ASSERT_GT(s, 3);
-  m_scHost = 3;
-  ASSERT_EQ(dup2(s, 3), 3);
-  close(s);
+TEST_F(ChatPeerRun, TheFirstGreetingIsItsExactBytes) {
   m_Input.m_Touch = {1};
   Step(1);
-  const std::string want(
-      "\x53\x6f\x63\x6b\x65\x74\x28\x33\x29\x20\xbe\xc8\xb3\xe7\xc7\xcf\xbc"
-      "\xbc\xbf\xe4\x3a\x20\x31\x20\x0a",
-      25);
-  EXPECT_EQ(ServerGot(26), want);
-  EXPECT_NE(Console().find("Send Byte: 25\n"), std::string::npos);
+  // With socket 3 this is 25 bytes: 53 6f 63 6b 65 74 28 33 29 20 be c8 ... 3a 20 31 20 0a.
+  const std::string s = std::to_string(m_scHost);
+  const std::string want = "\x53\x6f\x63\x6b\x65\x74\x28" + s +
+                           "\x29\x20\xbe\xc8\xb3\xe7\xc7\xcf\xbc\xbc\xbf\xe4\x3a\x20\x31\x20\x0a";
+  ASSERT_EQ(want.size(), 24 + s.size());
+  EXPECT_EQ(ServerGot(want.size() + 1), want);
+  EXPECT_NE(Console().find("Send Byte: " + std::to_string(want.size()) + "\n"), std::string::npos);
 }
 
 TEST_F(ChatPeerRun, StartEndsTheLoopAfterTheFramesGreeting) {
