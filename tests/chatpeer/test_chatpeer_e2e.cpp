@@ -133,6 +133,12 @@ TEST(ChatPeerProgram, TwoClientsGreetEachOtherThroughRelayhost) {
   // The left mouse button held in a's window, which has the focus.
   const std::string win = a.Window();
   ASSERT_FALSE(win.empty()) << "no window of chatpeer " << a.Pid();
+  if (FILE* f = popen(("xdotool getwindowname " + win).c_str(), "r")) {
+    char title[64] = {};
+    EXPECT_TRUE(fgets(title, sizeof title, f));
+    EXPECT_STREQ(title, "ZMR_Tutorial\n");
+    pclose(f);
+  }
   Xdo("windowfocus --sync " + win);
   Xdo("mousemove --window " + win + " 100 100");
   Xdo("mousedown 1");
