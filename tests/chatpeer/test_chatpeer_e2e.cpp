@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -50,15 +49,14 @@ class Program {
   std::string Console() const { return ReadText(m_sLog); }
   pid_t Pid() const { return m_pid; }
 
-  // Waits until the console matches the pattern; false if the program ended or time ran out.
-  bool WaitFor(const std::string& pattern, std::chrono::seconds limit = 20s) {
-    const std::regex re(pattern);
+  // Waits until the console holds the text; false if the program ended or time ran out.
+  bool WaitFor(const std::string& text, std::chrono::seconds limit = 20s) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
-      if (std::regex_search(Console(), re)) return true;
+      if (Console().find(text) != std::string::npos) return true;
       if (m_pid > 0 && waitpid(m_pid, &m_nStatus, WNOHANG) == m_pid) {
         m_pid = -1;
-        return std::regex_search(Console(), re);
+        return Console().find(text) != std::string::npos;
       }
       std::this_thread::sleep_for(5ms);
     }
@@ -97,6 +95,16 @@ class Program {
   int m_nStatus = 0;
 };
 
+// The digits right after the first occurrence of before in the text; empty if none.
+std::string DigitsAfter(const std::string& text, const std::string& before) {
+  const size_t p = text.find(before);
+  if (p == std::string::npos) return "";
+  const size_t b = p + before.size();
+  size_t e = b;
+  while (e < text.size() && text[e] >= '0' && text[e] <= '9') ++e;
+  return text.substr(b, e - b);
+}
+
 void Xdo(const std::string& args) {
   ASSERT_EQ(system(("timeout 10 xdotool " + args).c_str()), 0) << args;
 }
@@ -114,19 +122,17 @@ std::string HostTxt() { return ReadText(std::string(ZMR_SOURCE_DIR) + "/media/ho
 TEST(ChatPeerProgram, TwoClientsGreetEachOtherThroughRelayhost) {
   ScratchDir serverDir;
   Program server(RELAYHOST_EXE, serverDir.Dir());
-  ASSERT_TRUE(server.WaitFor("Socket: \\d+\n")) << server.Console();
+  ASSERT_TRUE(server.WaitFor("Key Open Success\nSocket: ")) << server.Console();
 
   // Both clients read the sample address file.
   const std::string host = HostTxt();
   PeerDir dirA(&host), dirB(&host);
   Program a(CHATPEER_EXE, dirA.dir.Dir());
-  ASSERT_TRUE(server.WaitFor("New Client: \\d+, Number: 1\n")) << a.Console();
+  ASSERT_TRUE(server.WaitFor(", Number: 1\n")) << a.Console();
   Program b(CHATPEER_EXE, dirB.dir.Dir());
-  ASSERT_TRUE(server.WaitFor("New Client: \\d+, Number: 2\n")) << b.Console();
-  std::smatch m;
-  const std::string sc = server.Console();
-  ASSERT_TRUE(std::regex_search(sc, m, std::regex("New Client: (\\d+), Number: 1\n")));
-  const std::string sa = m[1];  // the server's socket for client a
+  ASSERT_TRUE(server.WaitFor(", Number: 2\n")) << b.Console();
+  const std::string sa = DigitsAfter(server.Console(), "New Client: ");  // the server's for a
+  ASSERT_NE(server.Console().find("New Client: " + sa + ", Number: 1\n"), std::string::npos);
   EXPECT_EQ(a.Console().rfind("server 127.0.0.1 20000\nServer Ip, port: 127.0.0.1:20000", 0), 0u)
       << a.Console();
 
@@ -146,11 +152,13 @@ TEST(ChatPeerProgram, TwoClientsGreetEachOtherThroughRelayhost) {
   Xdo("mouseup 1");
 
   // b prints a's greetings with the server's prefix, in UTF-8.
-  const std::string greeting = "Recv from server : " + sa + " Socket\\(\\d+\\) 안녕하세요: ";
-  ASSERT_TRUE(b.WaitFor(greeting + "1 \n")) << b.Console();
+  const std::string prefix = "Recv from server : " + sa + " Socket(";
+  ASSERT_TRUE(b.WaitFor(prefix)) << b.Console();
+  const std::string greeting = prefix + DigitsAfter(b.Console(), prefix) + ") 안녕하세요: 1 \n";
+  EXPECT_TRUE(b.WaitFor(greeting)) << b.Console();
+  EXPECT_TRUE(a.WaitFor(greeting)) << a.Console();  // the sender gets its own line too
   // A held button greets once a frame: more than once in 200 ms.
   EXPECT_GE(CountOf(a.Console(), "Send Byte: "), 2) << a.Console();
-  EXPECT_TRUE(a.WaitFor(greeting + "1 \n"));                    // the sender gets its own line too
   EXPECT_EQ(b.Console().find("Send Byte"), std::string::npos);  // b was never touched
 
   // The server going ends both clients.

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -97,11 +96,12 @@ std::string Greeting(int nSocket, int n) {
          std::to_string(n) + " \n";
 }
 
+// The counts of the "Send Byte" lines, in order.
 std::vector<int> SendBytes(const std::string& console) {
   std::vector<int> out;
-  const std::regex re("Send Byte: (-?\\d+)\n");
-  for (std::sregex_iterator it(console.begin(), console.end(), re), end; it != end; ++it)
-    out.push_back(std::stoi((*it)[1].str()));
+  const std::string what = "Send Byte: ";
+  for (size_t p = console.find(what); p != std::string::npos; p = console.find(what, p + 1))
+    out.push_back(atoi(console.c_str() + p + what.size()));
   return out;
 }
 
