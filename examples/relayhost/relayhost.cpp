@@ -87,6 +87,11 @@ bool Flush(SOCKET fd) {
   return true;
 }
 
+INT SetupFailed(const char* sLine) {
+  puts(sLine);
+  return -1;
+}
+
 void Accept(SOCKET sListen) {
   SOCKET scCln = -1;
   SOCKADDR_IN sdCln;
@@ -163,13 +168,13 @@ INT RelayHost_CreateFrame() {
 }
 
 INT RelayHost_Listen() {
-  if (ZMX_NetDeviceOpen() < 0) return puts("ZMX_NetDeviceOpen() Failed"), -1;
-  if (ZMX_SocketTcpCreate(&m_scHost) < 0) return puts("ZMX_SocketTcpCreate() Failed"), -1;
+  if (ZMX_NetDeviceOpen() < 0) return SetupFailed("ZMX_NetDeviceOpen() Failed");
+  if (ZMX_SocketTcpCreate(&m_scHost) < 0) return SetupFailed("ZMX_SocketTcpCreate() Failed");
   printf("Socket: %d\n", m_scHost);
-  if (ZMX_SocketAddr(&m_sdHost, nullptr, m_sPt) < 0) return puts("ZMX_SocketAddr() Failed"), -1;
-  if (ZMX_SocketNonBlocking(m_scHost, 1) < 0) return puts("ZMX_SocketNonBlocking() Failed"), -1;
-  if (ZMX_SocketBind(m_scHost, &m_sdHost) < 0) return puts("ZMX_SocketBind() Failed"), -1;
-  if (ZMX_SocketListen(m_scHost) < 0) return puts("ZMX_SocketListen() Failed"), -1;
+  if (ZMX_SocketAddr(&m_sdHost, nullptr, m_sPt) < 0) return SetupFailed("ZMX_SocketAddr() Failed");
+  if (ZMX_SocketNonBlocking(m_scHost, 1) < 0) return SetupFailed("ZMX_SocketNonBlocking() Failed");
+  if (ZMX_SocketBind(m_scHost, &m_sdHost) < 0) return SetupFailed("ZMX_SocketBind() Failed");
+  if (ZMX_SocketListen(m_scHost) < 0) return SetupFailed("ZMX_SocketListen() Failed");
 
   FD_ZERO(&m_scFD);
   FD_SET(m_scHost, &m_scFD);

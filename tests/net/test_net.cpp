@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <netinet/tcp.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "ZMX_Network.h"
+#include "low_descriptors.h"
 
 namespace {
 
@@ -65,23 +65,6 @@ struct Pair {
   ~Pair() {
     if (client >= 0) close(client);
     ZMX_SocketClose(&server);
-  }
-};
-
-// Holds every descriptor number up to FD_SETSIZE, so the next socket lands above it.
-struct LowDescriptorsHeld {
-  std::vector<int> held;
-  LowDescriptorsHeld() {
-    rlimit r;
-    getrlimit(RLIMIT_NOFILE, &r);
-    r.rlim_cur = r.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &r);
-    int fd;
-    while ((fd = dup(0)) >= 0 && fd < FD_SETSIZE) held.push_back(fd);
-    if (fd >= 0) close(fd);
-  }
-  ~LowDescriptorsHeld() {
-    for (int fd : held) close(fd);
   }
 };
 
@@ -339,7 +322,7 @@ TEST(SocketClose, ClosesOnceAndLeavesMinusOne) {
   EXPECT_EQ(ZMX_SocketClose(&s), 0);
   EXPECT_EQ(s, -1);
   // A second close must not hit whatever now owns the number.
-  const int other = dup(0);
+  const int other = open("/dev/null", O_RDONLY);
   ASSERT_EQ(other, was);
   EXPECT_EQ(ZMX_SocketClose(&s), 0);
   EXPECT_NE(fcntl(other, F_GETFD), -1);

@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <GLES/gl.h>
-#include <sys/resource.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../net/low_descriptors.h"
 #include "raw_client.h"
 #include "relayhost.h"
 
@@ -307,23 +307,6 @@ TEST_F(RelayHost, ClosesThe64thClientAtOnce) {
   ASSERT_TRUE(cs[62]->Send("x"));
   ASSERT_TRUE(StepUntil([&] { return cs[0]->Drain(), !cs[0]->Got().empty(); }));
 }
-
-// Holds every descriptor number below FD_SETSIZE, so the next socket lands above it.
-struct LowDescriptorsHeld {
-  std::vector<int> held;
-  LowDescriptorsHeld() {
-    rlimit r;
-    getrlimit(RLIMIT_NOFILE, &r);
-    r.rlim_cur = r.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &r);
-    int fd;
-    while ((fd = dup(0)) >= 0 && fd < FD_SETSIZE) held.push_back(fd);
-    if (fd >= 0) close(fd);
-  }
-  ~LowDescriptorsHeld() {
-    for (int fd : held) close(fd);
-  }
-};
 
 TEST_F(RelayHost, RefusesClientsAboveTheSetSizeAndServesTheOthers) {
   ASSERT_EQ(RelayHost_Listen(), 0);
