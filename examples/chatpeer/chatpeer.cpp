@@ -61,9 +61,9 @@ bool SendRest() {
   return g_nSent == g_nLen;
 }
 
-// One greeting for a frame with the touch in contact. The rest of a greeting that the
-// socket took only in part goes first, so that greetings never interleave; while a rest
-// is left, or when the server has gone, the frame sends no new greeting.
+// Once a frame: the rest of a greeting that the socket took only in part goes first, so
+// that greetings never interleave, then, with the touch in contact, the next greeting. While
+// a rest is left, or when the server has gone, the frame sends no new greeting.
 void Greet(bool bTouched) {
   static INT nGreeting = 0;
   if (!SendRest() || !bTouched) return;

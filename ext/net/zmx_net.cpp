@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <initializer_list>
 
 #include "util/zmr_log.h"
