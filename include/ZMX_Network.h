@@ -31,7 +31,8 @@ ZMR_API INT ZMX_NetDeviceClose();
 
 // A TCP stream socket into *pOut; -1 there and a negative result on failure.
 ZMR_API INT ZMX_SocketTcpCreate(SOCKET* pOut);
-// Fills an IPv4 address from dotted text (null: any local address) and decimal port text.
+// Fills an IPv4 address from dotted text (null: any local address; "" is refused) and port
+// text, whole-string decimal 1 to 65535.
 ZMR_API INT ZMX_SocketAddr(SOCKADDR_IN* pOut, const char* sIp, const char* sPort);
 // Binds with SO_REUSEADDR, so that a server restarted within TIME_WAIT gets its port.
 ZMR_API INT ZMX_SocketBind(SOCKET s, SOCKADDR_IN* pAddr);
@@ -39,7 +40,10 @@ ZMR_API INT ZMX_SocketListen(SOCKET s);  // backlog SOMAXCONN
 // One waiting connection into *pOut (and its address into *pAddr unless null); -1 there and
 // a negative result when none is waiting or on failure.
 ZMR_API INT ZMX_SocketAccept(SOCKET* pOut, SOCKADDR_IN* pAddr, SOCKET sListen);
-ZMR_API INT ZMX_SocketConnect(SOCKET s, SOCKADDR_IN* pAddr);  // blocking
+// Connects, blocking for at most ZMX_CONNECT_WAIT_MS (a server that never answers is given
+// up then); the socket's blocking mode is left as it was.
+enum { ZMX_CONNECT_WAIT_MS = 5000 };
+ZMR_API INT ZMX_SocketConnect(SOCKET s, SOCKADDR_IN* pAddr);
 ZMR_API INT ZMX_SocketNonBlocking(SOCKET s, INT bOn);
 ZMR_API INT ZMX_SocketNaggleOff(SOCKET s, INT bOn);  // TCP_NODELAY: small writes go out at once
 // The system's select: on return the sets hold only the ready sockets. A call interrupted

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <initializer_list>
 
 #include "util/zmr_log.h"
@@ -30,6 +30,42 @@ INT KeepBelowSetSize(SOCKET* pOut, SOCKET s, const char* sCall) {
   }
   *pOut = s;
   return 0;
+}
+
+// Whole-string decimal 1 to 65535. atoi would turn "http" or "" into port 0 without a word,
+// and strtol takes " 20000", "+20000" and "-0" as well.
+bool ParsePort(const char* s, INT* pOut) {
+  INT v = 0;
+  if (!*s) return false;
+  for (; *s; ++s) {
+    if (*s < '0' || *s > '9') return false;
+    v = v * 10 + (*s - '0');
+    if (v > 65535) return false;
+  }
+  *pOut = v;
+  return v >= 1;
+}
+
+// Waits at most ZMX_CONNECT_WAIT_MS for a connect in progress on s; 0 once connected, else
+// the reason (ETIMEDOUT when the server never answered).
+int WaitConnected(SOCKET s) {
+  timespec t0;
+  clock_gettime(CLOCK_MONOTONIC, &t0);
+  for (;;) {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    const long waited = (t.tv_sec - t0.tv_sec) * 1000 + (t.tv_nsec - t0.tv_nsec) / 1000000;
+    if (waited >= ZMX_CONNECT_WAIT_MS) return ETIMEDOUT;
+    pollfd p = {s, POLLOUT, 0};
+    const int r = poll(&p, 1, int(ZMX_CONNECT_WAIT_MS - waited));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return errno;
+    if (r == 0) return ETIMEDOUT;
+    int err = 0;
+    socklen_t len = sizeof err;
+    if (getsockopt(s, SOL_SOCKET, SO_ERROR, &err, &len) < 0) return errno;
+    return err;
+  }
 }
 
 }  // namespace
@@ -57,11 +93,8 @@ INT ZMX_SocketAddr(SOCKADDR_IN* pOut, const char* sIp, const char* sPort) {
     ZMR_LOGERR("ZMX_SocketAddr: null address or port\n");
     return -1;
   }
-  // atoi would turn "http" or "" into port 0 without a word.
-  char* end = nullptr;
-  errno = 0;
-  const long port = std::strtol(sPort, &end, 10);
-  if (end == sPort || *end != '\0' || errno != 0 || port < 0 || port > 65535) {
+  INT port = 0;
+  if (!ParsePort(sPort, &port)) {
     ZMR_LOGERR("ZMX_SocketAddr: bad port \"%s\"\n", sPort);
     return -1;
   }
@@ -118,22 +151,26 @@ INT ZMX_SocketConnect(SOCKET s, SOCKADDR_IN* pAddr) {
     ZMR_LOGERR("ZMX_SocketConnect: null address\n");
     return -1;
   }
-  if (connect(s, (const sockaddr*)pAddr, sizeof *pAddr) == 0) return 0;
-  int err = errno;
-  if (err == EINTR) {
-    // The connection goes on in the background; wait for its outcome instead of
-    // connecting again (which would answer EALREADY).
-    pollfd p = {s, POLLOUT, 0};
-    int r;
-    do {
-      r = poll(&p, 1, -1);
-    } while (r < 0 && errno == EINTR);
-    socklen_t len = sizeof err;
-    if (r > 0 && getsockopt(s, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0) return 0;
-    if (r < 0) err = errno;
+  // A blocking connect to a server that never answers waits out every SYN retry, minutes
+  // before the caller can do anything: the connect runs non-blocking and is given up after
+  // ZMX_CONNECT_WAIT_MS, then the socket gets its own mode back.
+  const int flags = fcntl(s, F_GETFL);
+  if (flags < 0 || fcntl(s, F_SETFL, flags | O_NONBLOCK) < 0) {
+    ZMR_LOGERR("connect() Failed: %s\n", strerror(errno));
+    return -1;
   }
-  ZMR_LOGERR("connect() Failed: %s\n", strerror(err));
-  return -1;
+  int err = 0;
+  if (connect(s, (const sockaddr*)pAddr, sizeof *pAddr) < 0) {
+    err = errno;
+    // Interrupted, the connection goes on in the background like one in progress.
+    if (err == EINPROGRESS || err == EINTR) err = WaitConnected(s);
+  }
+  fcntl(s, F_SETFL, flags);
+  if (err != 0) {
+    ZMR_LOGERR("connect() Failed: %s\n", strerror(err));
+    return -1;
+  }
+  return 0;
 }
 
 INT ZMX_SocketNonBlocking(SOCKET s, INT bOn) {

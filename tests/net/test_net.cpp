@@ -39,7 +39,9 @@ struct Listener {
   SOCKADDR_IN addr{};
   Listener() {
     EXPECT_EQ(ZMX_SocketTcpCreate(&s), 0);
-    EXPECT_EQ(ZMX_SocketAddr(&addr, "127.0.0.1", "0"), 0);
+    // Port 0 (any free port) is not a port ZMX_SocketAddr takes.
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     EXPECT_EQ(ZMX_SocketBind(s, &addr), 0);
     EXPECT_EQ(ZMX_SocketListen(s), 0);
     socklen_t len = sizeof addr;
@@ -81,6 +83,12 @@ TEST(SocketAddr, FillsIPv4AddressesAndRefusesBadText) {
       {"127.0.0.1", "", false, 0, 0},
       {"127.0.0.1", "20000x", false, 0, 0},
       {"127.0.0.1", "-1", false, 0, 0},
+      {"127.0.0.1", "0", false, 0, 0},
+      {"127.0.0.1", " 20000", false, 0, 0},
+      {"127.0.0.1", "+20000", false, 0, 0},
+      {"127.0.0.1", "99999999999999999999", false, 0, 0},
+      {"127.0.0.1", "00080", true, 0x7F000001, 80},
+      {"", "20000", false, 0, 0},
       {"127.0.0.1", nullptr, false, 0, 0},
       {"1.2.3", "20000", false, 0, 0},
       {"localhost", "20000", false, 0, 0},

@@ -20,6 +20,8 @@
 class RawClient {
  public:
   RawClient() = default;
+  // Takes over a connected socket, such as the end a test listener accepted.
+  explicit RawClient(int fd) : m_fd(fd) {}
   RawClient(const RawClient&) = delete;
   RawClient& operator=(const RawClient&) = delete;
   ~RawClient() { Close(); }

@@ -1,0 +1,224 @@
+// The real chatpeer program seen from outside, each case in a network namespace and under an
+// X server of its own: relayhost and two chatpeer windows, the left mouse button held in one
+// of them, the other printing the greeting in UTF-8; and the set-up failures, each ending
+// with its line and exit code 0.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "../common/scratch_dir.h"
+#include "raw_listener.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// One of the example programs, started in a folder of its own with its console in a file
+// there, under a UTF-8 locale.
+class Program {
+ public:
+  Program(const char* sExe, const std::string& sDir) : m_sLog(sDir + "/console.txt") {
+    m_pid = fork();
+    if (m_pid == 0) {
+      FILE* f = fopen(m_sLog.c_str(), "w");
+      if (!f || chdir(sDir.c_str()) != 0) _exit(127);
+      dup2(fileno(f), 1);
+      dup2(fileno(f), 2);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      execl(sExe, sExe, (char*)nullptr);
+      _exit(127);
+    }
+  }
+  ~Program() {
+    if (m_pid > 0) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+    }
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  std::string Console() const { return ReadText(m_sLog); }
+  pid_t Pid() const { return m_pid; }
+
+  // Waits until the console holds the text; false if the program ended or time ran out.
+  bool WaitFor(const std::string& text, std::chrono::seconds limit = 20s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      if (Console().find(text) != std::string::npos) return true;
+      if (m_pid > 0 && waitpid(m_pid, &m_nStatus, WNOHANG) == m_pid) {
+        m_pid = -1;
+        return Console().find(text) != std::string::npos;
+      }
+      std::this_thread::sleep_for(5ms);
+    }
+    return false;
+  }
+  // The wait status once the program has ended, -1 after the time limit.
+  int WaitExit(std::chrono::seconds limit = 20s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (m_pid > 0 && std::chrono::steady_clock::now() < end) {
+      if (waitpid(m_pid, &m_nStatus, WNOHANG) == m_pid) m_pid = -1;
+      std::this_thread::sleep_for(10ms);
+    }
+    return m_pid > 0 ? -1 : m_nStatus;
+  }
+
+  // The program's window: both examples' windows are titled "ZMR_Tutorial", so it is found
+  // by the process that owns it. Empty when none shows up.
+  std::string Window() const {
+    for (int i = 0; i < 100; ++i) {
+      const std::string cmd =
+          "xdotool search --onlyvisible --pid " + std::to_string(m_pid) + " 2>/dev/null";
+      if (FILE* f = popen(cmd.c_str(), "r")) {
+        char buf[64] = {};
+        const bool got = fgets(buf, sizeof buf, f) != nullptr;
+        pclose(f);
+        if (got) return std::to_string(atol(buf));
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return "";
+  }
+
+ private:
+  std::string m_sLog;
+  pid_t m_pid = -1;
+  int m_nStatus = 0;
+};
+
+// The digits right after the first occurrence of before in the text; empty if none.
+std::string DigitsAfter(const std::string& text, const std::string& before) {
+  const size_t p = text.find(before);
+  if (p == std::string::npos) return "";
+  const size_t b = p + before.size();
+  size_t e = b;
+  while (e < text.size() && text[e] >= '0' && text[e] <= '9') ++e;
+  return text.substr(b, e - b);
+}
+
+void Xdo(const std::string& args) {
+  ASSERT_EQ(system(("timeout 10 xdotool " + args).c_str()), 0) << args;
+}
+
+// A folder holding the given address file, or none when text is null.
+struct PeerDir {
+  ScratchDir dir;
+  explicit PeerDir(const std::string* pText) {
+    if (pText) WriteBytes(dir / "host.txt", pText->data(), pText->size());
+  }
+};
+
+std::string HostTxt() { return ReadText(std::string(ZMR_SOURCE_DIR) + "/media/host.txt"); }
+
+TEST(ChatPeerProgram, TwoClientsGreetEachOtherThroughRelayhost) {
+  ScratchDir serverDir;
+  Program server(RELAYHOST_EXE, serverDir.Dir());
+  ASSERT_TRUE(server.WaitFor("Key Open Success\nSocket: ")) << server.Console();
+
+  // Both clients read the sample address file.
+  const std::string host = HostTxt();
+  PeerDir dirA(&host), dirB(&host);
+  Program a(CHATPEER_EXE, dirA.dir.Dir());
+  ASSERT_TRUE(server.WaitFor(", Number: 1\n")) << a.Console();
+  Program b(CHATPEER_EXE, dirB.dir.Dir());
+  ASSERT_TRUE(server.WaitFor(", Number: 2\n")) << b.Console();
+  const std::string sa = DigitsAfter(server.Console(), "New Client: ");  // the server's for a
+  ASSERT_NE(server.Console().find("New Client: " + sa + ", Number: 1\n"), std::string::npos);
+  EXPECT_EQ(a.Console().rfind("server 127.0.0.1 20000\nServer Ip, port: 127.0.0.1:20000", 0), 0u)
+      << a.Console();
+
+  // The left mouse button held in a's window, which has the focus.
+  const std::string win = a.Window();
+  ASSERT_FALSE(win.empty()) << "no window of chatpeer " << a.Pid();
+  if (FILE* f = popen(("xdotool getwindowname " + win).c_str(), "r")) {
+    char title[64] = {};
+    EXPECT_TRUE(fgets(title, sizeof title, f));
+    EXPECT_STREQ(title, "ZMR_Tutorial\n");
+    pclose(f);
+  }
+  Xdo("windowfocus --sync " + win);
+  Xdo("mousemove --window " + win + " 100 100");
+  Xdo("mousedown 1");
+  std::this_thread::sleep_for(200ms);
+  Xdo("mouseup 1");
+
+  // b prints a's greetings with the server's prefix, in UTF-8.
+  const std::string prefix = "Recv from server : " + sa + " Socket(";
+  ASSERT_TRUE(b.WaitFor(prefix)) << b.Console();
+  const std::string greeting = prefix + DigitsAfter(b.Console(), prefix) + ") 안녕하세요: 1 \n";
+  EXPECT_TRUE(b.WaitFor(greeting)) << b.Console();
+  EXPECT_TRUE(a.WaitFor(greeting)) << a.Console();  // the sender gets its own line too
+  // A held button greets once a frame: more than once in 200 ms.
+  EXPECT_GE(CountOf(a.Console(), "Send Byte: "), 2) << a.Console();
+  EXPECT_EQ(b.Console().find("Send Byte"), std::string::npos);  // b was never touched
+
+  // The server going ends both clients.
+  kill(server.Pid(), SIGKILL);
+  for (Program* p : {&a, &b}) {
+    EXPECT_TRUE(p->WaitFor("Gracefully closed\n")) << p->Console();
+    const int status = p->WaitExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+}
+
+TEST(ChatPeerProgram, EachSetUpFailureEndsWithItsLineAndExitCode0) {
+  struct Case {
+    const char* name;
+    const std::string* host;  // null: no host.txt
+    std::string shown, line;  // the address line shown, the failure line
+  };
+  const std::string noListener = "server 127.0.0.1 20000\n", twoWords = "server 127.0.0.1\n",
+                    longAddress = "s 127.0.0.1" + std::string(60, '1') + " 20000\n";
+  const Case cases[] = {
+      {"no host.txt", nullptr, "", "host.txt Open Failed\n"},
+      {"no listener", &noListener, "127.0.0.1:20000", "\nSocket Connection Failed\n"},
+      {"two words", &twoWords, "127.0.0.1:", "\nServer Address Failed\n"},
+      // Cut to 63 characters, the rest of the word skipped: the port is still the third word.
+      {"over-long address", &longAddress, "127.0.0.1" + std::string(54, '1') + ":20000",
+       "\nServer Address Failed\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PeerDir dir(c.host);
+    Program p(CHATPEER_EXE, dir.dir.Dir());
+    const int status = p.WaitExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status << p.Console();
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string console = p.Console();
+    EXPECT_NE(console.find(c.line), std::string::npos) << console;
+    if (c.host) {
+      EXPECT_NE(console.find("\nServer Ip, port: " + c.shown), std::string::npos) << console;
+    } else {
+      EXPECT_EQ(console, c.line);
+    }
+  }
+}
+
+TEST(ChatPeerProgram, GivesUpOnAServerThatNeverAnswersWithinTheBound) {
+  // A queue of one, filled: the kernel drops every further SYN.
+  RawListener listener;
+  ASSERT_TRUE(listener.Listen(20000, 0));
+  RawClient filler;
+  ASSERT_TRUE(filler.Connect(20000));
+  const std::string host = HostTxt();
+  PeerDir dir(&host);
+  const auto t0 = std::chrono::steady_clock::now();
+  Program p(CHATPEER_EXE, dir.dir.Dir());
+  const int status = p.WaitExit(30s);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 15s);
+  ASSERT_TRUE(WIFEXITED(status)) << status << p.Console();
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(p.Console().find("\nSocket Connection Failed\n"), std::string::npos) << p.Console();
+}
+
+}  // namespace
