@@ -1,7 +1,7 @@
 // One textured indexed draw of a 1,000-triangle mesh through the device, against the same
 // GL calls made directly. Each pass ends with glFinish so that both pay for the drawing; with
 // the rasteriser on the calling thread the CPU time is the whole cost.
-#include <GLES/gl.h>
+#include "ZMR_GL.h"
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -28,6 +28,9 @@ const WaylandEgl& Wayland() {
 
 }  // namespace
 
+// EGL draws into any window.
+Uint32 ZmrSdl_PrepareWindow() { return 0; }
+
 ZMR_HANDLE ZmrPlat_GetDisplay(ZMR_HWND hWnd) {
   ZmrSdlWindow* w = ZmrSdl_FindWindow(hWnd);
   SDL_SysWMinfo info;

@@ -230,7 +230,8 @@ ZMR_HWND ZmrPlat_CreateWindow(ZMR_WNDPROC pProc, const char* sTitle, INT nWidth,
   g_windows.push_back(
       std::unique_ptr<WindowEntry>(new WindowEntry{sTitle, {nullptr, pProc, nullptr}}));
 
-  SDL_Window* pSdl = SDL_CreateWindow(sTitle, 1, 1, nWidth, nHeight, SDL_WINDOW_SHOWN);
+  SDL_Window* pSdl =
+      SDL_CreateWindow(sTitle, 1, 1, nWidth, nHeight, SDL_WINDOW_SHOWN | ZmrSdl_PrepareWindow());
   if (!pSdl) {
     ZMR_LOGERR("SDL_CreateWindow() Failed: %s\n", SDL_GetError());
     return nullptr;
