@@ -63,8 +63,9 @@ struct ZMR_MSG {
 };
 
 // Takes at most one message from the process's queue without waiting and removes it;
-// false (and *pMsg untouched) when there is none. The quit message comes once the queue
-// is otherwise empty.
+// false (and *pMsg untouched) when there is none. Window closes come first, then the quit
+// message, then input in the order it happened; consecutive pointer moves of a window
+// arrive as one, at the latest position.
 BOOL ZMR_PeekMessage(ZMR_MSG* pMsg);
 // Calls the message's window procedure; 0 for the quit message and unknown windows.
 LRESULT ZMR_DispatchMessage(const ZMR_MSG* pMsg);

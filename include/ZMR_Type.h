@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+// Marks what the libraries export: they are built with hidden visibility, so a function or
+// class of the public headers is visible to programs only with this mark.
+#define ZMR_API __attribute__((visibility("default")))
+
 typedef int32_t INT;
 typedef uint32_t UINT;
 typedef int32_t LONG;

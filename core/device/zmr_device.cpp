@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "device/zmr_device_state.h"
-#include "platform/zmr_platform.h"
+#include "platform/egl/zmr_egl.h"
 
 // Callers fill these records as plain runs of 32-bit values.
 static_assert(sizeof(ZMR_FOG) == 7 * 4, "ZMR_FOG layout");
@@ -266,7 +266,7 @@ INT CZmrDevice::Clear(DWORD dFlags) {
 }
 
 INT CZmrDevice::Present(ZMR_HANDLE, ZMR_HANDLE, ZMR_HANDLE, ZMR_HANDLE) {
-  ZmrPlat_SwapBuffers(m_eglDisplay, m_eglSurface);
+  ZmrEgl_SwapBuffers(m_eglDisplay, m_eglSurface);
   glFlush();
   return 0;
 }

@@ -6,14 +6,14 @@
 
 #include "ZMR_GL.h"
 
-#include "platform/zmr_platform.h"
+#include "platform/egl/zmr_egl.h"
 #include "util/zmr_log.h"
 
 #if ZMR_GL_DESKTOP
 
 #include "glcompat/zmr_glcompat_local.h"
 
-INT CZmrDevice::LoadExtensions() { return ZmrGl_LoadExtensions(ZmrPlat_GetProcAddress); }
+INT CZmrDevice::LoadExtensions() { return ZmrGl_LoadExtensions(ZmrEgl_GetProcAddress); }
 
 #else
 
@@ -40,7 +40,7 @@ bool IsEs11Context() {
 
 INT CZmrDevice::LoadExtensions() {
   bool bFound = IsEs11Context();
-  for (const char* sName : kRequiredEntryPoints) bFound = bFound && ZmrPlat_GetProcAddress(sName);
+  for (const char* sName : kRequiredEntryPoints) bFound = bFound && ZmrEgl_GetProcAddress(sName);
   if (!bFound) {
     std::printf("Sorry !!! This device cannot be emulating.\n");
     return -1;
@@ -54,37 +54,37 @@ INT CZmrDevice::Create(ZMR_HANDLE hWnd, ZMR_HANDLE, ZMR_HANDLE, ZMR_HANDLE) {
   if (!hWnd) return ZMR_EUNKNOWN;
 
   m_hWnd = hWnd;
-  m_eglDisplay = ZmrPlat_GetDisplay(m_hWnd);
+  m_eglDisplay = ZmrEgl_GetDisplay(m_hWnd);
   if (!m_eglDisplay) {
     ZMR_LOGERR("eglGetDisplay() Failed\n");
     return ZMR_ECREATE;
   }
-  if (!ZmrPlat_InitDisplay(m_eglDisplay)) {
+  if (!ZmrEgl_InitDisplay(m_eglDisplay)) {
     m_eglDisplay = nullptr;  // never initialised, so there is nothing to release
     ZMR_LOGERR("eglInitialize() Failed\n");
     return ZMR_ECREATE;
   }
-  ZMR_HANDLE eglConfig = ZmrPlat_ChooseConfig(m_eglDisplay);
+  ZMR_HANDLE eglConfig = ZmrEgl_ChooseConfig(m_eglDisplay, m_hWnd);
   if (!eglConfig) {
     ZMR_LOGERR("eglChooseConfig() Failed\n");
     return ZMR_ECREATE;
   }
 
-  m_eglSurface = ZmrPlat_CreateWindowSurface(m_eglDisplay, eglConfig, m_hWnd);
+  m_eglSurface = ZmrEgl_CreateWindowSurface(m_eglDisplay, eglConfig, m_hWnd);
   if (!m_eglSurface) {
     ZMR_LOGERR("eglCreateWindowSurface() Failed\n");
     return ZMR_ECREATE;
   }
   std::printf("eglCreateWindowSurface() Success\n");
 
-  m_eglContext = ZmrPlat_CreateContext(m_eglDisplay, eglConfig);
+  m_eglContext = ZmrEgl_CreateContext(m_eglDisplay, eglConfig);
   if (!m_eglContext) {
     ZMR_LOGERR("eglCreateContext() Failed\n");
     return ZMR_ECREATE;
   }
   std::printf("eglCreateContext() Success\n");
 
-  if (!ZmrPlat_MakeCurrent(m_eglDisplay, m_eglSurface, m_eglContext)) {
+  if (!ZmrEgl_MakeCurrent(m_eglDisplay, m_eglSurface, m_eglContext)) {
     ZMR_LOGERR("eglMakeCurrent() Failed\n");
     return ZMR_ECREATE;
   }
@@ -95,7 +95,7 @@ INT CZmrDevice::Create(ZMR_HANDLE hWnd, ZMR_HANDLE, ZMR_HANDLE, ZMR_HANDLE) {
     return ZMR_ECREATE;
   }
 
-  if (!ZmrPlat_SwapInterval(m_eglDisplay, 0)) {
+  if (!ZmrEgl_SwapInterval(m_eglDisplay, 0)) {
     ZMR_LOGERR("eglSwapInterval() Failed\n");
     return ZMR_ECREATE;
   }
@@ -107,7 +107,7 @@ INT CZmrDevice::Create(ZMR_HANDLE hWnd, ZMR_HANDLE, ZMR_HANDLE, ZMR_HANDLE) {
   ZmrDev_ApplyClearColor();
   glShadeModel(GL_SMOOTH);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  ZmrPlat_SwapBuffers(m_eglDisplay, m_eglSurface);
+  ZmrEgl_SwapBuffers(m_eglDisplay, m_eglSurface);
   glFlush();
 
   std::printf("Complete EGL Create\n");
@@ -115,10 +115,12 @@ INT CZmrDevice::Create(ZMR_HANDLE hWnd, ZMR_HANDLE, ZMR_HANDLE, ZMR_HANDLE) {
 }
 
 void CZmrDevice::Release() {
-  ZmrPlat_MakeCurrent(m_eglDisplay, nullptr, nullptr);
-  ZmrPlat_DestroyContext(m_eglDisplay, m_eglContext);
-  ZmrPlat_DestroySurface(m_eglDisplay, m_eglSurface);
-  ZmrPlat_ReleaseDisplay(m_hWnd, m_eglDisplay);
+  // Only this device's own binding: a refused second device on the same window must leave
+  // the first one drawing.
+  ZmrEgl_Unbind(m_eglDisplay, m_eglContext);
+  ZmrEgl_DestroyContext(m_eglDisplay, m_eglContext);
+  ZmrEgl_DestroySurface(m_eglDisplay, m_eglSurface);
+  ZmrEgl_ReleaseDisplay(m_hWnd, m_eglDisplay);
   m_hWnd = nullptr;
   m_eglDisplay = nullptr;
   m_eglSurface = nullptr;

@@ -1,53 +1,58 @@
-// What a platform back end (core/platform/<backend>/) provides to the rest of the kit.
-// Nothing outside core/platform includes SDL or EGL headers; everything else goes
-// through these functions.
+// What a platform back end (core/platform/<backend>/, chosen with ZMR_PLATFORM) provides:
+// native work only. The runtime (core/runtime/) owns the message queue, the window
+// registry and the window procedures; core/platform/egl/ owns the EGL steps. The runtime
+// checks every window handle against its registry before it hands one to these calls, so
+// a back end sees only handles that it made itself.
 #ifndef ZMR_PLATFORM_H
 #define ZMR_PLATFORM_H
 
 #include "ZMR_Base.h"
 
 // ---- window ----
-// Opens a window whose client area is nWidth x nHeight at screen position (1, 1), with
-// the title shown, not resizable, focused, and its messages going to pProc. Null when the
-// window system cannot start (its reason is printed) or when a window with this title
-// was already made in this process.
-ZMR_HWND ZmrPlat_CreateWindow(ZMR_WNDPROC pProc, const char* sTitle, INT nWidth, INT nHeight);
+// Opens a native window whose client area is nWidth x nHeight at screen position (1, 1),
+// with the title shown, not resizable and focused. Null when the window system cannot
+// start or the window cannot be made (the reason is printed).
+ZMR_HWND ZmrPlat_CreateWindow(const char* sTitle, INT nWidth, INT nHeight);
+// Takes the window off the screen; it lives on until the process ends.
+void ZmrPlat_HideWindow(ZMR_HWND hWnd);
+// The next pending native event as a message (hWnd, message, wParam, lParam; the time is
+// the runtime's); false when none is pending. Messages for windows that the runtime does
+// not know are dropped by the runtime.
+BOOL ZmrPlat_PollEvent(ZMR_MSG* pMsg);
 
-// ---- input reading (used by the extension library's input back end) ----
-// Is the given window the one that has the keyboard focus? Also brings the keyboard state
-// that ZmrPlat_IsKeyDown reads up to date, so call it first in each reading.
+// ---- input reading (for the extension library's input reader) ----
+// Is the window the one with the keyboard focus? Also brings the key and button states
+// up to date, so call it first in each reading.
 BOOL ZmrPlat_IsWindowActive(ZMR_HWND hWnd);
-// Is the PC key with the given virtual-key code (the well-known desktop numbering:
-// 'W' = 0x57, VK_LSHIFT = 0xA0, VK_LEFT = 0x25, ...) down now?
+// Was the PC key with the given virtual-key code (the well-known desktop numbering:
+// 'W' = 0x57, VK_LSHIFT = 0xA0, VK_LEFT = 0x25, ...) down at any time since the previous
+// call for this key? A key pressed and released in between reads down once.
 BOOL ZmrPlat_IsKeyDown(INT vk);
 // Cursor position in the window's client coordinates, also outside the window; false
 // when it cannot be read.
 BOOL ZmrPlat_GetCursorPos(ZMR_HWND hWnd, INT* x, INT* y);
-// Is the left mouse button down now?
+// Was the left mouse button down at any time since the previous call? A click between two
+// calls reads down once.
 BOOL ZmrPlat_IsLeftButtonDown();
 
-// ---- display context ----
-// EGL on the window's native display and window. Handles are the EGL ones, opaque here;
-// every call accepts null handles and then fails (or does nothing).
-ZMR_HANDLE ZmrPlat_GetDisplay(ZMR_HWND hWnd);
-// eglInitialize and the OpenGL ES API; a display already initialised stays as it is.
-BOOL ZmrPlat_InitDisplay(ZMR_HANDLE eglDisplay);
-// RGBA 8-8-8-8, 16-bit depth, no stencil, window surface, OpenGL ES 1 renderable.
-ZMR_HANDLE ZmrPlat_ChooseConfig(ZMR_HANDLE eglDisplay);
-ZMR_HANDLE ZmrPlat_CreateWindowSurface(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglConfig, ZMR_HWND hWnd);
-// An OpenGL ES 1.1 context.
-ZMR_HANDLE ZmrPlat_CreateContext(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglConfig);
-// Null surface and context release the current binding.
-BOOL ZmrPlat_MakeCurrent(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglSurface, ZMR_HANDLE eglContext);
-BOOL ZmrPlat_SwapInterval(ZMR_HANDLE eglDisplay, INT nInterval);
-BOOL ZmrPlat_DestroyContext(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglContext);
-BOOL ZmrPlat_DestroySurface(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglSurface);
-// Gives up what the display held for the window. The display itself stays initialised
-// until the process ends, as the window system connection does.
-BOOL ZmrPlat_ReleaseDisplay(ZMR_HWND hWnd, ZMR_HANDLE eglDisplay);
-// An OpenGL ES entry point by name; null when there is none.
-void* ZmrPlat_GetProcAddress(const char* sName);
-// eglSwapBuffers on the device's display and surface (the device's Present).
-BOOL ZmrPlat_SwapBuffers(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglSurface);
+// ---- time ----
+// Milliseconds since system start, wrapping.
+DWORD ZmrPlat_GetTickCount();
+
+// ---- display ----
+// What EGL draws into for a window: the EGL platform (EGL_PLATFORM_X11_KHR, ...) and its
+// native display; the native window, or none to draw into an off-screen buffer of
+// nWidth x nHeight.
+struct ZmrPlatEglTarget {
+  UINT nPlatform;
+  void* pNativeDisplay;
+  void* pNativeWindow;
+  INT nWidth;
+  INT nHeight;
+};
+// False when the window system cannot give them.
+BOOL ZmrPlat_GetEglTarget(ZMR_HWND hWnd, ZmrPlatEglTarget* pTarget);
+// Gives up what GetEglTarget made for the window's surface, once that surface is gone.
+void ZmrPlat_ReleaseEglTarget(ZMR_HWND hWnd);
 
 #endif

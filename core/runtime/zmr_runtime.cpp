@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "platform/zmr_platform.h"
+#include "runtime/zmr_runtime_local.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ INT ZMR_Run() {
 ZMR_HWND ZMR_CreateWindow(ZMR_WNDPROC pProc, const char* sTitle, INT nWidth, INT nHeight) {
   if (nWidth > 0) g_nScnW = nWidth;
   if (nHeight > 0) g_nScnH = nHeight;
-  return ZmrPlat_CreateWindow(pProc, sTitle, g_nScnW, g_nScnH);
+  return ZmrRt_OpenWindow(pProc, sTitle, g_nScnW, g_nScnH);
 }
 
 INT ZMR_DestroyWindow(ZMR_HWND) { return 0; }
@@ -56,11 +57,7 @@ INT ZMR_GetScreenSize(INT* pWidth, INT* pHeight) {
   return 0;
 }
 
-DWORD ZMR_GetTickCount() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return (DWORD)((uint64_t)ts.tv_sec * 1000u + (uint64_t)ts.tv_nsec / 1000000u);
-}
+DWORD ZMR_GetTickCount() { return ZmrPlat_GetTickCount(); }
 
 DWORD ZMR_GetTime() { return ZMR_GetTickCount(); }
 

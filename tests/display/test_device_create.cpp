@@ -9,7 +9,7 @@
 
 #include "ZMR_Base.h"
 #include "device/zmr_device.h"
-#include "platform/zmr_platform.h"
+#include "platform/egl/zmr_egl.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ TEST(DeviceCreate, TwoDevicesOnOneWindowSystemOutliveEachOther) {
   ZMR_DestroyDevice(&p1);
   // The display stays initialised for the second device.
   CZmrDevice* p = static_cast<CZmrDevice*>(p2);
-  ZmrPlat_MakeCurrent(p->m_eglDisplay, p->m_eglSurface, p->m_eglContext);
+  ZmrEgl_MakeCurrent(p->m_eglDisplay, p->m_eglSurface, p->m_eglContext);
   p2->Clear(ZMR_CLEAR_COLOR_BUFFER);
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
   EXPECT_EQ(p2->Present(nullptr, nullptr, nullptr, nullptr), 0);

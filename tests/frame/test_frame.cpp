@@ -7,10 +7,32 @@
 #include <string>
 #include <vector>
 
-#include "../runtime/zmr_test_x11.h"
 #include "zmr_app.h"
+#if defined(ZMR_PLATFORM_HEADLESS)
+#include "platform/headless/zmr_headless.h"
+#else
+#include "../desktop/zmr_test_x11.h"
+#endif
 
 namespace {
+
+// What the user does to close the frame's window, and whether the window system shows it.
+#if defined(ZMR_PLATFORM_HEADLESS)
+struct CUser {
+  void Close(ZMR_HWND hWnd, const char*) { ZmrHeadless_CloseEvent(hWnd); }
+  bool Sees(const char*) { return true; }
+};
+#else
+struct CUser {
+  void Close(ZMR_HWND, const char* sTitle) {
+    Window w = x.Find(sTitle);
+    EXPECT_NE(w, 0u);
+    x.SendClose(w);
+  }
+  bool Sees(const char* sTitle) { return x.Find(sTitle) != 0; }
+  CTestX11 x;
+};
+#endif
 
 const int kSafetyFrames = 500;  // a loop that does not end by itself stops here
 
@@ -52,11 +74,7 @@ class CTestApp : public CAppZmr {
     times.push_back(m_dTimeFrame);
     ticks.push_back(ZMR_GetTickCount());
     if (dSleepMs) ZMR_Sleep((INT)dSleepMs);
-    if (nFrameMoves == nCloseAt) {
-      Window w = x.Find(m_sTitle);
-      EXPECT_NE(w, 0u);
-      x.SendClose(w);
-    }
+    if (nFrameMoves == nCloseAt) user.Close(m_hWnd, m_sTitle);
     if (nFrameMoves == nFailMoveAt || nFrameMoves == kSafetyFrames) return -1;
     return 0;
   }
@@ -66,7 +84,7 @@ class CTestApp : public CAppZmr {
     return 0;
   }
 
-  CTestX11 x;
+  CUser user;
 };
 
 }  // namespace
@@ -80,7 +98,7 @@ TEST(Frame, CreateOpensTheWindowAndSetsTheFirstRenderStates) {
   ASSERT_NE(app.Wnd(), nullptr);
   ASSERT_NE(app.Dev(), nullptr);
   EXPECT_STREQ(app.Title(), "ZMR_Tutorial");
-  EXPECT_NE(app.x.Find("ZMR_Tutorial"), 0u);
+  EXPECT_TRUE(app.user.Sees("ZMR_Tutorial"));
   EXPECT_EQ(app.ScnW(), 640);
   EXPECT_EQ(app.ScnH(), 480);
   EXPECT_EQ(app.log, (std::vector<std::string>{"Init with device"}));

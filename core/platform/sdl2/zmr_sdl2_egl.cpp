@@ -1,5 +1,5 @@
-// SDL2 back end: EGL on the window's native display and window (X11, or Wayland through
-// a wl_egl_window).
+// SDL2 back end: the native display and window that EGL draws into (X11, or Wayland
+// through a wl_egl_window).
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <dlfcn.h>
@@ -8,6 +8,9 @@
 #include "platform/zmr_platform.h"
 
 namespace {
+
+// Where a window keeps its wl_egl_window under Wayland.
+const char* const kEglWindowKey = "zmr.wl_egl_window";
 
 // libwayland-egl is loaded only when SDL runs on Wayland.
 struct WaylandEgl {
@@ -31,127 +34,40 @@ const WaylandEgl& Wayland() {
 // EGL draws into any window.
 Uint32 ZmrSdl_PrepareWindow() { return 0; }
 
-ZMR_HANDLE ZmrPlat_GetDisplay(ZMR_HWND hWnd) {
-  ZmrSdlWindow* w = ZmrSdl_FindWindow(hWnd);
+BOOL ZmrPlat_GetEglTarget(ZMR_HWND hWnd, ZmrPlatEglTarget* pTarget) {
+  SDL_Window* pSdl = (SDL_Window*)hWnd;
   SDL_SysWMinfo info;
-  if (!w || !ZmrSdl_GetWmInfo(w->pSdl, &info)) return nullptr;
+  if (!ZmrSdl_GetWmInfo(pSdl, &info)) return 0;
+  *pTarget = {};
+  SDL_GetWindowSize(pSdl, &pTarget->nWidth, &pTarget->nHeight);
   switch (info.subsystem) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     case SDL_SYSWM_X11:
-      return eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, info.info.x11.display, nullptr);
+      pTarget->nPlatform = EGL_PLATFORM_X11_KHR;
+      pTarget->pNativeDisplay = info.info.x11.display;
+      pTarget->pNativeWindow = (void*)info.info.x11.window;
+      return 1;
 #endif
 #if defined(SDL_VIDEO_DRIVER_WAYLAND)
-    case SDL_SYSWM_WAYLAND:
-      return eglGetPlatformDisplay(EGL_PLATFORM_WAYLAND_KHR, info.info.wl.display, nullptr);
-#endif
-    default: return nullptr;
-  }
-}
-
-BOOL ZmrPlat_InitDisplay(ZMR_HANDLE eglDisplay) {
-  return eglDisplay && eglInitialize(eglDisplay, nullptr, nullptr) && eglBindAPI(EGL_OPENGL_ES_API);
-}
-
-ZMR_HANDLE ZmrPlat_ChooseConfig(ZMR_HANDLE eglDisplay) {
-  const EGLint attribs[] = {EGL_RED_SIZE,
-                            8,
-                            EGL_GREEN_SIZE,
-                            8,
-                            EGL_BLUE_SIZE,
-                            8,
-                            EGL_ALPHA_SIZE,
-                            8,
-                            EGL_BUFFER_SIZE,
-                            32,
-                            EGL_DEPTH_SIZE,
-                            16,
-                            EGL_STENCIL_SIZE,
-                            0,
-                            EGL_SURFACE_TYPE,
-                            EGL_WINDOW_BIT,
-                            EGL_RENDERABLE_TYPE,
-                            EGL_OPENGL_ES_BIT,
-                            EGL_NONE};
-  EGLConfig configs[64];
-  EGLint n = 0;
-  if (!eglDisplay || !eglChooseConfig(eglDisplay, attribs, configs, 64, &n) || n < 1)
-    return nullptr;
-  // The sizes asked for are minimums: prefer the exact 16-bit depth without stencil.
-  for (EGLint i = 0; i < n; ++i) {
-    EGLint depth = 0, stencil = 0;
-    eglGetConfigAttrib(eglDisplay, configs[i], EGL_DEPTH_SIZE, &depth);
-    eglGetConfigAttrib(eglDisplay, configs[i], EGL_STENCIL_SIZE, &stencil);
-    if (depth == 16 && stencil == 0) return configs[i];
-  }
-  return configs[0];
-}
-
-ZMR_HANDLE ZmrPlat_CreateWindowSurface(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglConfig, ZMR_HWND hWnd) {
-  ZmrSdlWindow* w = ZmrSdl_FindWindow(hWnd);
-  SDL_SysWMinfo info;
-  if (!eglDisplay || !eglConfig || !w || !ZmrSdl_GetWmInfo(w->pSdl, &info)) return nullptr;
-  EGLNativeWindowType native = 0;
-  switch (info.subsystem) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-    case SDL_SYSWM_X11: native = (EGLNativeWindowType)info.info.x11.window; break;
-#endif
-#if defined(SDL_VIDEO_DRIVER_WAYLAND)
-    case SDL_SYSWM_WAYLAND:
-      if (!w->pEglWindow && Wayland().create) {
-        int width = 0, height = 0;
-        SDL_GetWindowSize(w->pSdl, &width, &height);
-        w->pEglWindow = Wayland().create(info.info.wl.surface, width, height);
+    case SDL_SYSWM_WAYLAND: {
+      void* pEglWindow = SDL_GetWindowData(pSdl, kEglWindowKey);
+      if (!pEglWindow && Wayland().create) {
+        pEglWindow = Wayland().create(info.info.wl.surface, pTarget->nWidth, pTarget->nHeight);
+        SDL_SetWindowData(pSdl, kEglWindowKey, pEglWindow);
       }
-      if (!w->pEglWindow) return nullptr;
-      native = (EGLNativeWindowType)w->pEglWindow;
-      break;
+      if (!pEglWindow) return 0;
+      pTarget->nPlatform = EGL_PLATFORM_WAYLAND_KHR;
+      pTarget->pNativeDisplay = info.info.wl.display;
+      pTarget->pNativeWindow = pEglWindow;
+      return 1;
+    }
 #endif
-    default: return nullptr;
+    default: return 0;
   }
-  EGLSurface s = eglCreateWindowSurface(eglDisplay, eglConfig, native, nullptr);
-  return s == EGL_NO_SURFACE ? nullptr : s;
 }
 
-ZMR_HANDLE ZmrPlat_CreateContext(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglConfig) {
-  const EGLint attribs[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
-  if (!eglDisplay || !eglConfig) return nullptr;
-  EGLContext c = eglCreateContext(eglDisplay, eglConfig, EGL_NO_CONTEXT, attribs);
-  return c == EGL_NO_CONTEXT ? nullptr : c;
-}
-
-BOOL ZmrPlat_MakeCurrent(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglSurface, ZMR_HANDLE eglContext) {
-  if (!eglDisplay) return 0;
-  return eglMakeCurrent(eglDisplay, eglSurface, eglSurface, eglContext);
-}
-
-BOOL ZmrPlat_SwapInterval(ZMR_HANDLE eglDisplay, INT nInterval) {
-  return eglDisplay && eglSwapInterval(eglDisplay, nInterval);
-}
-
-BOOL ZmrPlat_SwapBuffers(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglSurface) {
-  return eglDisplay && eglSurface && eglSwapBuffers(eglDisplay, eglSurface);
-}
-
-BOOL ZmrPlat_DestroyContext(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglContext) {
-  return eglDisplay && eglContext && eglDestroyContext(eglDisplay, eglContext);
-}
-
-BOOL ZmrPlat_DestroySurface(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglSurface) {
-  return eglDisplay && eglSurface && eglDestroySurface(eglDisplay, eglSurface);
-}
-
-BOOL ZmrPlat_ReleaseDisplay(ZMR_HWND hWnd, ZMR_HANDLE eglDisplay) {
-  if (!eglDisplay) return 0;
-  ZmrSdlWindow* w = ZmrSdl_FindWindow(hWnd);
-  if (w && w->pEglWindow) {
-    Wayland().destroy(w->pEglWindow);
-    w->pEglWindow = nullptr;
-  }
-  // No eglTerminate: it would unload the driver under allocations that live as long as
-  // the process, and the next device needs the display again.
-  return 1;
-}
-
-void* ZmrPlat_GetProcAddress(const char* sName) {
-  return sName ? (void*)eglGetProcAddress(sName) : nullptr;
+void ZmrPlat_ReleaseEglTarget(ZMR_HWND hWnd) {
+  SDL_Window* pSdl = (SDL_Window*)hWnd;
+  if (void* pEglWindow = SDL_SetWindowData(pSdl, kEglWindowKey, nullptr))
+    Wayland().destroy(pEglWindow);
 }

@@ -5,8 +5,9 @@
 
 #include "ZMR_GL.h"
 #include "glcompat/zmr_glcompat_local.h"
+#include "platform/egl/zmr_egl.h"
 #include "platform/sdl2/zmr_sdl2.h"
-#include "platform/zmr_platform.h"
+#include "runtime/zmr_runtime_local.h"
 
 namespace {
 
@@ -37,12 +38,12 @@ BOOL Fail(INT nError) {
 
 // The OpenGL window behind a display handle, or null (with the error noted).
 SDL_Window* WindowOf(ZMR_HANDLE display) {
-  ZmrSdlWindow* w = ZmrSdl_FindWindow(display);
-  if (!w || !(SDL_GetWindowFlags(w->pSdl) & SDL_WINDOW_OPENGL)) {
+  SDL_Window* pSdl = (SDL_Window*)display;
+  if (!ZmrRt_IsWindow(display) || !(SDL_GetWindowFlags(pSdl) & SDL_WINDOW_OPENGL)) {
     Fail(ZMR_EGL_BAD_DISPLAY);
     return nullptr;
   }
-  return w->pSdl;
+  return pSdl;
 }
 
 // An entry point that the desktop cannot serve.
@@ -172,38 +173,42 @@ ZMR_HANDLE ZMR_eglGetCurrentDisplay(void) {
 BOOL ZMR_eglQueryContext(ZMR_HANDLE, ZMR_HANDLE, INT, INT*) { return Unsupported(0); }
 BOOL ZMR_eglCopyBuffers(ZMR_HANDLE, ZMR_HANDLE, ZMR_HANDLE) { return Unsupported(0); }
 
-// ---- the platform's display calls over it ----
+// ---- the device's EGL steps over it ----
 
-ZMR_HANDLE ZmrPlat_GetDisplay(ZMR_HWND hWnd) { return ZMR_eglGetDisplay(hWnd); }
-BOOL ZmrPlat_InitDisplay(ZMR_HANDLE eglDisplay) {
+ZMR_HANDLE ZmrEgl_GetDisplay(ZMR_HWND hWnd) { return ZMR_eglGetDisplay(hWnd); }
+BOOL ZmrEgl_InitDisplay(ZMR_HANDLE eglDisplay) {
   return ZMR_eglInitialize(eglDisplay, nullptr, nullptr);
 }
-ZMR_HANDLE ZmrPlat_ChooseConfig(ZMR_HANDLE eglDisplay) {
+ZMR_HANDLE ZmrEgl_ChooseConfig(ZMR_HANDLE eglDisplay, ZMR_HWND) {
   ZMR_HANDLE config = nullptr;
   INT n = 0;
   return ZMR_eglGetConfigs(eglDisplay, &config, 1, &n) && n == 1 ? config : nullptr;
 }
-ZMR_HANDLE ZmrPlat_CreateWindowSurface(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglConfig, ZMR_HWND hWnd) {
+ZMR_HANDLE ZmrEgl_CreateWindowSurface(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglConfig, ZMR_HWND hWnd) {
   return ZMR_eglCreateWindowSurface(eglDisplay, eglConfig, hWnd, nullptr);
 }
-ZMR_HANDLE ZmrPlat_CreateContext(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglConfig) {
+ZMR_HANDLE ZmrEgl_CreateContext(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglConfig) {
   return ZMR_eglCreateContext(eglDisplay, eglConfig, nullptr, nullptr);
 }
-BOOL ZmrPlat_MakeCurrent(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglSurface, ZMR_HANDLE eglContext) {
+BOOL ZmrEgl_MakeCurrent(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglSurface, ZMR_HANDLE eglContext) {
   return ZMR_eglMakeCurrent(eglDisplay, eglSurface, eglSurface, eglContext);
 }
-BOOL ZmrPlat_SwapInterval(ZMR_HANDLE eglDisplay, INT nInterval) {
+BOOL ZmrEgl_Unbind(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglContext) {
+  if (!eglContext || SDL_GL_GetCurrentContext() != (SDL_GLContext)eglContext) return 0;
+  return ZMR_eglMakeCurrent(eglDisplay, nullptr, nullptr, nullptr);
+}
+BOOL ZmrEgl_SwapInterval(ZMR_HANDLE eglDisplay, INT nInterval) {
   return ZMR_eglSwapInterval(eglDisplay, nInterval);
 }
-BOOL ZmrPlat_SwapBuffers(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglSurface) {
+BOOL ZmrEgl_SwapBuffers(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglSurface) {
   return ZMR_eglSwapBuffers(eglDisplay, eglSurface);
 }
-BOOL ZmrPlat_DestroyContext(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglContext) {
+BOOL ZmrEgl_DestroyContext(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglContext) {
   return ZMR_eglDestroyContext(eglDisplay, eglContext);
 }
-BOOL ZmrPlat_DestroySurface(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglSurface) {
+BOOL ZmrEgl_DestroySurface(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglSurface) {
   return ZMR_eglDestroySurface(eglDisplay, eglSurface);
 }
 // The window keeps its GL attributes; there is nothing more to give back.
-BOOL ZmrPlat_ReleaseDisplay(ZMR_HWND, ZMR_HANDLE eglDisplay) { return eglDisplay != nullptr; }
-void* ZmrPlat_GetProcAddress(const char* sName) { return ZMR_eglGetProcAddress(sName); }
+BOOL ZmrEgl_ReleaseDisplay(ZMR_HWND, ZMR_HANDLE eglDisplay) { return eglDisplay != nullptr; }
+void* ZmrEgl_GetProcAddress(const char* sName) { return ZMR_eglGetProcAddress(sName); }

@@ -1,25 +1,17 @@
-// SDL2 back end: the main window, the message pump and the live keyboard and mouse state.
+// SDL2 back end: native windows, their events as messages, and the keyboard and mouse state.
 #include "platform/sdl2/zmr_sdl2.h"
 
 #include <dlfcn.h>
 
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "platform/zmr_platform.h"
+#include "platform/zmr_press_latch.h"
 #include "util/zmr_log.h"
 
 namespace {
 
-struct WindowEntry {
-  std::string sTitle;  // a title stays taken even when its window could not be made
-  ZmrSdlWindow rec;
-};
-
-std::vector<std::unique_ptr<WindowEntry>> g_windows;
-bool g_bQuitPosted = false;
-INT g_nQuitCode = 0;
+// Keys and the left button pressed since their last reading (by scancode; the button in 0).
+CZmrPressLatch<SDL_NUM_SCANCODES> g_keyPresses;
+CZmrPressLatch<1> g_buttonPresses;
 
 // Desktop virtual-key codes and the physical keys (US layout positions) they stand for.
 struct VkKey {
@@ -105,8 +97,8 @@ UINT ButtonMessage(Uint8 button, bool bDown) {
   }
 }
 
-// Turns an SDL event into a window message for one of the kit's windows; false for
-// events that are no message (exposure, text input, events of foreign windows).
+// Turns an SDL event into a window message; false for events that are no message
+// (exposure, text input).
 bool ToMessage(const SDL_Event& e, ZMR_MSG* m) {
   Uint32 id = 0;
   m->wParam = 0;
@@ -153,7 +145,16 @@ bool ToMessage(const SDL_Event& e, ZMR_MSG* m) {
     default: return false;
   }
   m->hWnd = SDL_GetWindowFromID(id);
-  return ZmrSdl_FindWindow(m->hWnd) != nullptr;
+  return m->hWnd != nullptr;
+}
+
+// Sees every key and button event as SDL queues it, whether or not the program pumps
+// messages, so that presses are latched for the input reading.
+int LatchPresses(void*, SDL_Event* e) {
+  if (e->type == SDL_KEYDOWN) g_keyPresses.Press(e->key.keysym.scancode);
+  if (e->type == SDL_MOUSEBUTTONDOWN && e->button.button == SDL_BUTTON_LEFT)
+    g_buttonPresses.Press(0);
+  return 1;
 }
 
 // SDL follows the pointer only while it is over one of its windows; the X server knows it
@@ -206,83 +207,41 @@ bool StartVideo() {
   SDL_EventState(SDL_QUIT, SDL_IGNORE);
   SDL_EventState(SDL_TEXTINPUT, SDL_IGNORE);
   SDL_EventState(SDL_TEXTEDITING, SDL_IGNORE);
+  SDL_AddEventWatch(LatchPresses, nullptr);
   return true;
 }
 
 }  // namespace
-
-ZmrSdlWindow* ZmrSdl_FindWindow(ZMR_HWND hWnd) {
-  if (!hWnd) return nullptr;
-  for (auto& w : g_windows)
-    if (w->rec.pSdl == hWnd) return &w->rec;
-  return nullptr;
-}
 
 bool ZmrSdl_GetWmInfo(SDL_Window* pSdl, SDL_SysWMinfo* pInfo) {
   SDL_VERSION(&pInfo->version);
   return SDL_GetWindowWMInfo(pSdl, pInfo) == SDL_TRUE;
 }
 
-ZMR_HWND ZmrPlat_CreateWindow(ZMR_WNDPROC pProc, const char* sTitle, INT nWidth, INT nHeight) {
-  if (!sTitle || !StartVideo()) return nullptr;
-  for (auto& w : g_windows)
-    if (w->sTitle == sTitle) return nullptr;
-  g_windows.push_back(
-      std::unique_ptr<WindowEntry>(new WindowEntry{sTitle, {nullptr, pProc, nullptr}}));
-
+ZMR_HWND ZmrPlat_CreateWindow(const char* sTitle, INT nWidth, INT nHeight) {
+  if (!StartVideo()) return nullptr;
   SDL_Window* pSdl =
       SDL_CreateWindow(sTitle, 1, 1, nWidth, nHeight, SDL_WINDOW_SHOWN | ZmrSdl_PrepareWindow());
   if (!pSdl) {
     ZMR_LOGERR("SDL_CreateWindow() Failed: %s\n", SDL_GetError());
     return nullptr;
   }
-  g_windows.back()->rec.pSdl = pSdl;
   SDL_RaiseWindow(pSdl);
   SDL_SetWindowInputFocus(pSdl);
   return pSdl;
 }
 
-BOOL ZMR_PeekMessage(ZMR_MSG* pMsg) {
-  if (!pMsg) return 0;
+void ZmrPlat_HideWindow(ZMR_HWND hWnd) { SDL_HideWindow((SDL_Window*)hWnd); }
+
+BOOL ZmrPlat_PollEvent(ZMR_MSG* pMsg) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return 0;
   SDL_Event e;
-  if (SDL_WasInit(SDL_INIT_VIDEO)) {
-    ZMR_MSG m;
-    while (SDL_PollEvent(&e)) {
-      if (ToMessage(e, &m)) {
-        m.time = ZMR_GetTickCount();
-        *pMsg = m;
-        return 1;
-      }
-    }
-  }
-  if (!g_bQuitPosted) return 0;
-  g_bQuitPosted = false;
-  *pMsg = ZMR_MSG{nullptr, ZMR_WM_QUIT, (WPARAM)g_nQuitCode, 0, ZMR_GetTickCount()};
-  return 1;
-}
-
-LRESULT ZMR_DispatchMessage(const ZMR_MSG* pMsg) {
-  ZmrSdlWindow* w = pMsg ? ZmrSdl_FindWindow(pMsg->hWnd) : nullptr;
-  if (!w || !w->pProc) return 0;
-  return w->pProc(pMsg->hWnd, pMsg->message, pMsg->wParam, pMsg->lParam);
-}
-
-void ZMR_PostQuitMessage(INT nExitCode) {
-  g_bQuitPosted = true;
-  g_nQuitCode = nExitCode;
-}
-
-LRESULT ZMR_DefWindowProc(ZMR_HWND hWnd, UINT nMsg, WPARAM, LPARAM) {
-  ZmrSdlWindow* w = ZmrSdl_FindWindow(hWnd);
-  if (nMsg == ZMR_WM_CLOSE && w) {
-    SDL_HideWindow(w->pSdl);
-    if (w->pProc) w->pProc(hWnd, ZMR_WM_DESTROY, 0, 0);
-  }
+  while (SDL_PollEvent(&e))
+    if (ToMessage(e, pMsg)) return 1;
   return 0;
 }
 
 BOOL ZmrPlat_IsWindowActive(ZMR_HWND hWnd) {
-  if (!ZmrSdl_FindWindow(hWnd)) return 0;
   SDL_PumpEvents();
   return SDL_GetKeyboardFocus() == hWnd;
 }
@@ -290,22 +249,22 @@ BOOL ZmrPlat_IsWindowActive(ZMR_HWND hWnd) {
 BOOL ZmrPlat_IsKeyDown(INT vk) {
   if (vk <= 0 || vk > 255 || !SDL_WasInit(SDL_INIT_VIDEO)) return 0;
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
-  const SDL_Scancode* sc = Vk().sc[vk];
-  return (sc[0] && keys[sc[0]]) || (sc[1] && keys[sc[1]]);
+  BOOL bDown = 0;
+  for (SDL_Scancode sc : Vk().sc[vk])
+    if (sc) bDown |= g_keyPresses.Read(sc, keys[sc]);
+  return bDown;
 }
 
 BOOL ZmrPlat_GetCursorPos(ZMR_HWND hWnd, INT* x, INT* y) {
-  ZmrSdlWindow* w = ZmrSdl_FindWindow(hWnd);
-  if (!w || !x || !y) return 0;
-  PointerState(w->pSdl, x, y);
+  if (!x || !y) return 0;
+  PointerState((SDL_Window*)hWnd, x, y);
   return 1;
 }
 
 BOOL ZmrPlat_IsLeftButtonDown() {
-  // The button state is the same whichever window asks; any of the kit's will do.
-  for (auto& w : g_windows) {
-    INT x, y;
-    if (w->rec.pSdl) return (PointerState(w->rec.pSdl, &x, &y) & SDL_BUTTON_LMASK) != 0;
-  }
-  return 0;
+  // The button state is the same whichever window asks; the focused one will do.
+  SDL_Window* pSdl = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetKeyboardFocus() : nullptr;
+  INT x, y;
+  bool bDown = pSdl && (PointerState(pSdl, &x, &y) & SDL_BUTTON_LMASK) != 0;
+  return g_buttonPresses.Read(0, bDown);
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ZMR_Base.h"
-#include "platform/zmr_platform.h"
+#include "zmr_shared.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ class InputPump : public testing::Test {
   void SetUp() override {
     if (!hWnd) hWnd = ZMR_CreateWindow(Proc, "input pump", 320, 240);
     ASSERT_NE(hWnd, nullptr);
-    for (int i = 0; i < 200 && !ZmrPlat_IsWindowActive(hWnd); ++i) ZMR_Sleep(10);
-    ASSERT_TRUE(ZmrPlat_IsWindowActive(hWnd));
+    for (int i = 0; i < 200 && !ZmrInput_IsWindowActive(hWnd); ++i) ZMR_Sleep(10);
+    ASSERT_TRUE(ZmrInput_IsWindowActive(hWnd));
     ZMR_MSG m;
     while (ZMR_PeekMessage(&m)) {
     }
@@ -60,19 +60,19 @@ TEST_F(InputPump, KeysArriveWithDesktopKeyCodes) {
     ASSERT_TRUE(WaitFor(ZMR_WM_KEYDOWN, &m));
     EXPECT_EQ(m.hWnd, hWnd);
     EXPECT_EQ(m.wParam, c.vk);
-    ZmrPlat_IsWindowActive(hWnd);
-    EXPECT_TRUE(ZmrPlat_IsKeyDown((INT)c.vk));
-    EXPECT_TRUE(ZmrPlat_IsKeyDown(c.sideVk));
-    EXPECT_FALSE(ZmrPlat_IsKeyDown(0x45));  // E
+    ZmrInput_IsWindowActive(hWnd);
+    EXPECT_TRUE(ZmrInput_IsKeyDown((INT)c.vk));
+    EXPECT_TRUE(ZmrInput_IsKeyDown(c.sideVk));
+    EXPECT_FALSE(ZmrInput_IsKeyDown(0x45));  // E
     Xdo(std::string("keyup ") + c.key);
     ASSERT_TRUE(WaitFor(ZMR_WM_KEYUP, &m));
     EXPECT_EQ(m.wParam, c.vk);
-    ZmrPlat_IsWindowActive(hWnd);
-    EXPECT_FALSE(ZmrPlat_IsKeyDown(c.sideVk));
+    ZmrInput_IsWindowActive(hWnd);
+    EXPECT_FALSE(ZmrInput_IsKeyDown(c.sideVk));
   }
-  EXPECT_FALSE(ZmrPlat_IsKeyDown(0));
-  EXPECT_FALSE(ZmrPlat_IsKeyDown(256));
-  EXPECT_FALSE(ZmrPlat_IsKeyDown(-3));
+  EXPECT_FALSE(ZmrInput_IsKeyDown(0));
+  EXPECT_FALSE(ZmrInput_IsKeyDown(256));
+  EXPECT_FALSE(ZmrInput_IsKeyDown(-3));
 }
 
 TEST_F(InputPump, MouseArrivesInClientCoordinates) {
@@ -81,31 +81,31 @@ TEST_F(InputPump, MouseArrivesInClientCoordinates) {
   ASSERT_TRUE(WaitFor(ZMR_WM_MOUSEMOVE, &m));
   EXPECT_EQ(m.lParam, (LPARAM)((50 << 16) | 100));
   INT x = -1, y = -1;
-  EXPECT_TRUE(ZmrPlat_GetCursorPos(hWnd, &x, &y));
+  EXPECT_TRUE(ZmrInput_GetCursorPos(hWnd, &x, &y));
   EXPECT_EQ(x, 100);
   EXPECT_EQ(y, 50);
-  EXPECT_FALSE(ZmrPlat_IsLeftButtonDown());
+  EXPECT_FALSE(ZmrInput_IsLeftButtonDown());
 
   Xdo("mousedown 1");
   ASSERT_TRUE(WaitFor(ZMR_WM_LBUTTONDOWN, &m));
   EXPECT_EQ(m.lParam, (LPARAM)((50 << 16) | 100));
   EXPECT_EQ(m.wParam & ZMR_MK_LBUTTON, (WPARAM)ZMR_MK_LBUTTON);
-  EXPECT_TRUE(ZmrPlat_IsLeftButtonDown());
+  EXPECT_TRUE(ZmrInput_IsLeftButtonDown());
   Xdo("mouseup 1");
   ASSERT_TRUE(WaitFor(ZMR_WM_LBUTTONUP, &m));
-  EXPECT_FALSE(ZmrPlat_IsLeftButtonDown());
+  EXPECT_FALSE(ZmrInput_IsLeftButtonDown());
 
   // Outside the window the position is still relative to its client area.
   Xdo("mousemove 400 300");
-  for (int i = 0; i < 100 && !(ZmrPlat_GetCursorPos(hWnd, &x, &y) && x == 399); ++i) ZMR_Sleep(10);
+  for (int i = 0; i < 100 && !(ZmrInput_GetCursorPos(hWnd, &x, &y) && x == 399); ++i) ZMR_Sleep(10);
   EXPECT_EQ(x, 399);
   EXPECT_EQ(y, 299);
-  EXPECT_FALSE(ZmrPlat_GetCursorPos(nullptr, &x, &y));
+  EXPECT_FALSE(ZmrInput_GetCursorPos(nullptr, &x, &y));
 }
 
 TEST(InputState, UnknownWindowIsNeverActive) {
   INT x, y;
-  EXPECT_FALSE(ZmrPlat_IsWindowActive(nullptr));
-  EXPECT_FALSE(ZmrPlat_IsWindowActive((ZMR_HWND)&x));
-  EXPECT_FALSE(ZmrPlat_GetCursorPos((ZMR_HWND)&x, &x, &y));
+  EXPECT_FALSE(ZmrInput_IsWindowActive(nullptr));
+  EXPECT_FALSE(ZmrInput_IsWindowActive((ZMR_HWND)&x));
+  EXPECT_FALSE(ZmrInput_GetCursorPos((ZMR_HWND)&x, &x, &y));
 }

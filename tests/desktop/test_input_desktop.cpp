@@ -7,7 +7,7 @@
 
 #include "ZMR_Base.h"
 #include "ZMX_Input.h"
-#include "platform/zmr_platform.h"
+#include "zmr_shared.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class InputDesktop : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(s_hWnd, nullptr);
     ASSERT_EQ(ZMX_CreateInput(nullptr, &in, nullptr, s_hWnd, nullptr, nullptr), 0);
-    ASSERT_TRUE(WaitFor([] { return ZmrPlat_IsWindowActive(s_hWnd) != 0; }))
+    ASSERT_TRUE(WaitFor([] { return ZmrInput_IsWindowActive(s_hWnd) != 0; }))
         << "window never got the focus";
   }
   void TearDown() override { ZMX_DestroyInput(&in); }
@@ -69,7 +69,7 @@ TEST_F(InputDesktop, KeyHeldThreeFramesThenReleased) {
   for (const auto& k : keys) {
     SCOPED_TRACE(k.key);
     Xdo(std::string("keydown ") + k.key);
-    ASSERT_TRUE(WaitFor([&] { return ZmrPlat_IsKeyDown(k.vk) != 0; }));
+    ASSERT_TRUE(WaitFor([&] { return ZmrInput_IsKeyDown(k.vk) != 0; }));
     const ZMR_STATE held[3] = {ZMXINPUT_KEYDOWN, ZMXINPUT_KEYPRESS, ZMXINPUT_KEYPRESS};
     for (ZMR_STATE s : held) {
       in->Update();
@@ -81,7 +81,7 @@ TEST_F(InputDesktop, KeyHeldThreeFramesThenReleased) {
       }
     }
     Xdo(std::string("keyup ") + k.key);
-    ASSERT_TRUE(WaitFor([&] { return ZmrPlat_IsKeyDown(k.vk) == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return ZmrInput_IsKeyDown(k.vk) == 0; }));
     in->Update();
     EXPECT_EQ(in->KeyState(k.slot), (ZMR_STATE)ZMXINPUT_KEYUP);
     in->Update();
@@ -99,7 +99,7 @@ TEST_F(InputDesktop, LeftButtonIsTouchSlotZeroAndPositionFollowsPointer) {
   EXPECT_EQ(in->IsInRect(100, 50, 100, 50), 1u);
 
   Xdo("mousedown 1");
-  ASSERT_TRUE(WaitFor([] { return ZmrPlat_IsLeftButtonDown() != 0; }));
+  ASSERT_TRUE(WaitFor([] { return ZmrInput_IsLeftButtonDown() != 0; }));
   in->Update();
   EXPECT_EQ(in->TsbDown(0), 1u);
   in->Update();
@@ -115,7 +115,7 @@ TEST_F(InputDesktop, LeftButtonIsTouchSlotZeroAndPositionFollowsPointer) {
   EXPECT_EQ(in->TsbPress(0), 1u);
 
   Xdo("mouseup 1");
-  ASSERT_TRUE(WaitFor([] { return ZmrPlat_IsLeftButtonDown() == 0; }));
+  ASSERT_TRUE(WaitFor([] { return ZmrInput_IsLeftButtonDown() == 0; }));
   in->Update();
   EXPECT_EQ(in->TsbUp(0), 1u);
   in->Update();
@@ -126,14 +126,14 @@ TEST_F(InputDesktop, LeftButtonIsTouchSlotZeroAndPositionFollowsPointer) {
 TEST_F(InputDesktop, WindowWithoutFocusReadsEverythingReleased) {
   Xdo("keydown d");
   Xdo("mousedown 1");
-  ASSERT_TRUE(WaitFor([] { return ZmrPlat_IsKeyDown('D') && ZmrPlat_IsLeftButtonDown(); }));
+  ASSERT_TRUE(WaitFor([] { return ZmrInput_IsKeyDown('D') && ZmrInput_IsLeftButtonDown(); }));
   in->Update();
   ASSERT_EQ(in->KeyState(ZMXKEY_RIGHT), (ZMR_STATE)ZMXINPUT_KEYDOWN);
   ASSERT_EQ(in->TsbState(0), (ZMR_STATE)ZMXINPUT_KEYDOWN);
   FLOAT x = in->GetTsbPos()[0], y = in->GetTsbPos()[1];
 
   ASSERT_NE(ZMR_CreateWindow(Proc, "focus thief", 0, 0), nullptr);
-  ASSERT_TRUE(WaitFor([] { return ZmrPlat_IsWindowActive(s_hWnd) == 0; }));
+  ASSERT_TRUE(WaitFor([] { return ZmrInput_IsWindowActive(s_hWnd) == 0; }));
   in->Update();
   EXPECT_EQ(in->KeyState(ZMXKEY_RIGHT), (ZMR_STATE)ZMXINPUT_KEYUP);
   EXPECT_EQ(in->TsbState(0), (ZMR_STATE)ZMXINPUT_KEYUP);

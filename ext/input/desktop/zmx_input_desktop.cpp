@@ -1,9 +1,10 @@
-// The desktop back end: PC keys stand in for the buttons, the mouse for the touch screen.
+// The desktop input reader: PC keys stand in for the buttons, the mouse for the touch
+// screen, read through the core's readings of whichever back end it was built with.
 #include "ZMX_Input.h"
 
 #include <cstdio>
 
-#include "platform/zmr_platform.h"
+#include "zmr_shared.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ const KeySlot kKeys[] = {
     {ZMXKEY_TAT, 0x09},    {ZMXKEY_HOME, 0x24},      {ZMXKEY_HOLD, 0x23},  // Tab, Home, End
 };
 
-bool IsReadable() { return g_hWnd && ZmrPlat_IsWindowActive(g_hWnd); }
+bool IsReadable() { return g_hWnd && ZmrInput_IsWindowActive(g_hWnd); }
 
 }  // namespace
 
@@ -43,7 +44,7 @@ INT ZMX_InputClose() {
 
 INT ZMX_InputReadKey(BYTE* pKey) {
   if (!pKey || !IsReadable()) return ZMR_ENOTREADY;
-  for (const KeySlot& k : kKeys) pKey[k.nSlot] = ZmrPlat_IsKeyDown(k.nVk) ? 1 : 0;
+  for (const KeySlot& k : kKeys) pKey[k.nSlot] = ZmrInput_IsKeyDown(k.nVk) ? 1 : 0;
   return 0;
 }
 
@@ -51,8 +52,8 @@ INT ZMX_InputReadTsb(ZMXINPUT_RECORD* pTsb) {
   if (!pTsb) return ZMR_ENOTREADY;
   *pTsb = {ZMXINPUT_DEFAULT, ZMXINPUT_DEFAULT, ZMXINPUT_DEFAULT};
   INT x = 0, y = 0;
-  if (!IsReadable() || !ZmrPlat_GetCursorPos(g_hWnd, &x, &y)) return ZMR_ENOTREADY;
-  *pTsb = {ZmrPlat_IsLeftButtonDown() ? 1 : 0, x, y};
+  if (!IsReadable() || !ZmrInput_GetCursorPos(g_hWnd, &x, &y)) return ZMR_ENOTREADY;
+  *pTsb = {ZmrInput_IsLeftButtonDown() ? 1 : 0, x, y};
   return 0;
 }
 

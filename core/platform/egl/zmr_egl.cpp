@@ -1,0 +1,145 @@
+// The EGL steps, written once for every back end that draws through EGL.
+#include "platform/egl/zmr_egl.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include <vector>
+
+#include "platform/zmr_platform.h"
+#include "runtime/zmr_runtime_local.h"
+
+namespace {
+
+// The window of each surface made here: a window takes one surface at a time.
+struct SurfaceOf {
+  ZMR_HANDLE eglSurface;
+  ZMR_HWND hWnd;
+};
+std::vector<SurfaceOf> g_surfaces;
+
+bool HasSurface(ZMR_HWND hWnd) {
+  for (const SurfaceOf& s : g_surfaces)
+    if (s.hWnd == hWnd) return true;
+  return false;
+}
+
+bool GetTarget(ZMR_HWND hWnd, ZmrPlatEglTarget* pTarget) {
+  return ZmrRt_IsWindow(hWnd) && ZmrPlat_GetEglTarget(hWnd, pTarget);
+}
+
+}  // namespace
+
+ZMR_HANDLE ZmrEgl_GetDisplay(ZMR_HWND hWnd) {
+  ZmrPlatEglTarget t;
+  if (!GetTarget(hWnd, &t)) return nullptr;
+  EGLDisplay d = eglGetPlatformDisplay((EGLenum)t.nPlatform, t.pNativeDisplay, nullptr);
+  return d == EGL_NO_DISPLAY ? nullptr : d;
+}
+
+BOOL ZmrEgl_InitDisplay(ZMR_HANDLE eglDisplay) {
+  return eglDisplay && eglInitialize(eglDisplay, nullptr, nullptr) && eglBindAPI(EGL_OPENGL_ES_API);
+}
+
+ZMR_HANDLE ZmrEgl_ChooseConfig(ZMR_HANDLE eglDisplay, ZMR_HWND hWnd) {
+  ZmrPlatEglTarget t;
+  if (!eglDisplay || !GetTarget(hWnd, &t)) return nullptr;
+  const EGLint attribs[] = {EGL_RED_SIZE,
+                            8,
+                            EGL_GREEN_SIZE,
+                            8,
+                            EGL_BLUE_SIZE,
+                            8,
+                            EGL_ALPHA_SIZE,
+                            8,
+                            EGL_BUFFER_SIZE,
+                            32,
+                            EGL_DEPTH_SIZE,
+                            16,
+                            EGL_STENCIL_SIZE,
+                            0,
+                            EGL_SURFACE_TYPE,
+                            t.pNativeWindow ? EGL_WINDOW_BIT : EGL_PBUFFER_BIT,
+                            EGL_RENDERABLE_TYPE,
+                            EGL_OPENGL_ES_BIT,
+                            EGL_NONE};
+  EGLConfig configs[64];
+  EGLint n = 0;
+  if (!eglChooseConfig(eglDisplay, attribs, configs, 64, &n) || n < 1) return nullptr;
+  // The sizes asked for are minimums: prefer the exact 16-bit depth without stencil.
+  for (EGLint i = 0; i < n; ++i) {
+    EGLint depth = 0, stencil = 0;
+    eglGetConfigAttrib(eglDisplay, configs[i], EGL_DEPTH_SIZE, &depth);
+    eglGetConfigAttrib(eglDisplay, configs[i], EGL_STENCIL_SIZE, &stencil);
+    if (depth == 16 && stencil == 0) return configs[i];
+  }
+  return configs[0];
+}
+
+ZMR_HANDLE ZmrEgl_CreateWindowSurface(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglConfig, ZMR_HWND hWnd) {
+  ZmrPlatEglTarget t;
+  if (!eglDisplay || !eglConfig || HasSurface(hWnd) || !GetTarget(hWnd, &t)) return nullptr;
+  EGLSurface s;
+  if (t.pNativeWindow) {
+    s = eglCreateWindowSurface(eglDisplay, eglConfig, (EGLNativeWindowType)t.pNativeWindow,
+                               nullptr);
+  } else {
+    const EGLint size[] = {EGL_WIDTH, t.nWidth, EGL_HEIGHT, t.nHeight, EGL_NONE};
+    s = eglCreatePbufferSurface(eglDisplay, eglConfig, size);
+  }
+  if (s == EGL_NO_SURFACE) return nullptr;
+  g_surfaces.push_back({s, hWnd});
+  return s;
+}
+
+ZMR_HANDLE ZmrEgl_CreateContext(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglConfig) {
+  const EGLint attribs[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
+  if (!eglDisplay || !eglConfig) return nullptr;
+  EGLContext c = eglCreateContext(eglDisplay, eglConfig, EGL_NO_CONTEXT, attribs);
+  return c == EGL_NO_CONTEXT ? nullptr : c;
+}
+
+BOOL ZmrEgl_MakeCurrent(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglSurface, ZMR_HANDLE eglContext) {
+  if (!eglDisplay) return 0;
+  return eglMakeCurrent(eglDisplay, eglSurface, eglSurface, eglContext);
+}
+
+BOOL ZmrEgl_Unbind(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglContext) {
+  if (!eglDisplay || !eglContext || eglGetCurrentContext() != eglContext) return 0;
+  return eglMakeCurrent(eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+BOOL ZmrEgl_SwapInterval(ZMR_HANDLE eglDisplay, INT nInterval) {
+  return eglDisplay && eglSwapInterval(eglDisplay, nInterval);
+}
+
+BOOL ZmrEgl_SwapBuffers(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglSurface) {
+  return eglDisplay && eglSurface && eglSwapBuffers(eglDisplay, eglSurface);
+}
+
+BOOL ZmrEgl_DestroyContext(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglContext) {
+  return eglDisplay && eglContext && eglDestroyContext(eglDisplay, eglContext);
+}
+
+BOOL ZmrEgl_DestroySurface(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglSurface) {
+  if (!eglDisplay || !eglSurface) return 0;
+  for (size_t i = 0; i < g_surfaces.size(); ++i) {
+    if (g_surfaces[i].eglSurface == eglSurface) {
+      g_surfaces.erase(g_surfaces.begin() + (long)i);
+      break;
+    }
+  }
+  return eglDestroySurface(eglDisplay, eglSurface);
+}
+
+BOOL ZmrEgl_ReleaseDisplay(ZMR_HWND hWnd, ZMR_HANDLE eglDisplay) {
+  if (!eglDisplay) return 0;
+  if (ZmrRt_IsWindow(hWnd) && !HasSurface(hWnd)) ZmrPlat_ReleaseEglTarget(hWnd);
+  // No eglTerminate: it would unload the driver under allocations that live as long as
+  // the process, and the next device needs the display again.
+  return 1;
+}
+
+void* ZmrEgl_GetProcAddress(const char* sName) {
+  return sName ? (void*)eglGetProcAddress(sName) : nullptr;
+}

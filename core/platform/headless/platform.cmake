@@ -1,0 +1,8 @@
+# Headless back end: no window system; EGL on Mesa's surfaceless platform, each window an
+# off-screen buffer of its size; input only from the feed of zmr_headless.h.
+set(ZMR_PLATFORM_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/zmr_headless.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../egl/zmr_egl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../posix/zmr_posix_clock.cpp)
+set(ZMR_PLATFORM_LIBS PkgConfig::EGL)
+set(ZMR_INPUT_READER desktop)  # the fed PC keys and pointer

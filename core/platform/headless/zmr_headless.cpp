@@ -1,0 +1,113 @@
+// Headless back end: windows without a window system, drawn into off-screen buffers, with
+// events only from the feed of zmr_headless.h. The newest window has the focus.
+#include "platform/headless/zmr_headless.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/zmr_platform.h"
+#include "platform/zmr_press_latch.h"
+
+namespace {
+
+struct HeadlessWindow {
+  INT nWidth;
+  INT nHeight;
+};
+std::vector<std::unique_ptr<HeadlessWindow>> g_windows;
+
+std::vector<ZMR_MSG> g_events;  // fed, not yet polled
+size_t g_nPolled = 0;
+
+BYTE g_keyDown[256];
+CZmrPressLatch<256> g_keyPresses;
+bool g_bButtonDown = false;
+CZmrPressLatch<1> g_buttonPresses;
+INT g_nPointerX = 0;
+INT g_nPointerY = 0;
+
+LPARAM PackXY(INT x, INT y) { return (LPARAM)(((UINT)y << 16) | ((UINT)x & 0xFFFFu)); }
+
+void Feed(ZMR_HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
+  g_events.push_back({hWnd, nMsg, wParam, lParam, 0});
+}
+
+// The side-less code that key messages carry for Shift, Ctrl and Alt, as on the desktop.
+WPARAM MessageVk(INT vk) {
+  return (WPARAM)(vk >= 0xA0 && vk <= 0xA5 ? 0x10 + (vk - 0xA0) / 2 : vk);
+}
+
+}  // namespace
+
+ZMR_HWND ZmrPlat_CreateWindow(const char*, INT nWidth, INT nHeight) {
+  g_windows.emplace_back(new HeadlessWindow{nWidth, nHeight});
+  return g_windows.back().get();
+}
+
+void ZmrPlat_HideWindow(ZMR_HWND) {}
+
+BOOL ZmrPlat_PollEvent(ZMR_MSG* pMsg) {
+  if (g_nPolled == g_events.size()) {
+    g_events.clear();  // keeps its capacity: feeding again allocates nothing
+    g_nPolled = 0;
+    return 0;
+  }
+  *pMsg = g_events[g_nPolled++];
+  return 1;
+}
+
+BOOL ZmrPlat_IsWindowActive(ZMR_HWND hWnd) {
+  return !g_windows.empty() && g_windows.back().get() == hWnd;
+}
+
+BOOL ZmrPlat_IsKeyDown(INT vk) {
+  if (vk >= 0x10 && vk <= 0x12) {  // either side
+    INT left = 0xA0 + 2 * (vk - 0x10);
+    BOOL bLeft = ZmrPlat_IsKeyDown(left);
+    return ZmrPlat_IsKeyDown(left + 1) || bLeft;
+  }
+  return g_keyPresses.Read(vk, vk >= 0 && vk < 256 && g_keyDown[vk]);
+}
+
+BOOL ZmrPlat_GetCursorPos(ZMR_HWND, INT* x, INT* y) {
+  *x = g_nPointerX;
+  *y = g_nPointerY;
+  return 1;
+}
+
+BOOL ZmrPlat_IsLeftButtonDown() { return g_buttonPresses.Read(0, g_bButtonDown); }
+
+BOOL ZmrPlat_GetEglTarget(ZMR_HWND hWnd, ZmrPlatEglTarget* pTarget) {
+  const HeadlessWindow* w = (const HeadlessWindow*)hWnd;
+  *pTarget = {EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr, w->nWidth, w->nHeight};
+  return 1;
+}
+
+void ZmrPlat_ReleaseEglTarget(ZMR_HWND) {}
+
+void ZmrHeadless_KeyEvent(ZMR_HWND hWnd, INT vk, BOOL bDown) {
+  if (vk <= 0 || vk > 255) return;
+  // Repeat count 1; bit 30: the key was down before; bit 31: released.
+  UINT lParam = 1u | (g_keyDown[vk] || !bDown ? 1u << 30 : 0u) | (!bDown ? 1u << 31 : 0u);
+  g_keyDown[vk] = bDown ? 1 : 0;
+  if (bDown) g_keyPresses.Press(vk);
+  Feed(hWnd, bDown ? ZMR_WM_KEYDOWN : ZMR_WM_KEYUP, MessageVk(vk), (LPARAM)lParam);
+}
+
+void ZmrHeadless_PointerEvent(ZMR_HWND hWnd, INT x, INT y) {
+  g_nPointerX = x;
+  g_nPointerY = y;
+  Feed(hWnd, ZMR_WM_MOUSEMOVE, g_bButtonDown ? ZMR_MK_LBUTTON : 0, PackXY(x, y));
+}
+
+void ZmrHeadless_ButtonEvent(ZMR_HWND hWnd, BOOL bDown) {
+  g_bButtonDown = bDown != 0;
+  if (bDown) g_buttonPresses.Press(0);
+  Feed(hWnd, bDown ? ZMR_WM_LBUTTONDOWN : ZMR_WM_LBUTTONUP, bDown ? ZMR_MK_LBUTTON : 0,
+       PackXY(g_nPointerX, g_nPointerY));
+}
+
+void ZmrHeadless_CloseEvent(ZMR_HWND hWnd) { Feed(hWnd, ZMR_WM_CLOSE, 0, 0); }

@@ -1,0 +1,17 @@
+// The back end's key, button and pointer readings, for the kit's own windows only: what
+// the extension library's input reader gets from the core.
+#include "platform/zmr_platform.h"
+#include "runtime/zmr_runtime_local.h"
+#include "zmr_shared.h"
+
+BOOL ZmrInput_IsWindowActive(ZMR_HWND hWnd) {
+  return ZmrRt_IsWindow(hWnd) && ZmrPlat_IsWindowActive(hWnd);
+}
+
+BOOL ZmrInput_IsKeyDown(INT vk) { return vk > 0 && vk <= 255 && ZmrPlat_IsKeyDown(vk); }
+
+BOOL ZmrInput_GetCursorPos(ZMR_HWND hWnd, INT* x, INT* y) {
+  return x && y && ZmrRt_IsWindow(hWnd) && ZmrPlat_GetCursorPos(hWnd, x, y);
+}
+
+BOOL ZmrInput_IsLeftButtonDown() { return ZmrPlat_IsLeftButtonDown(); }
