@@ -12,24 +12,24 @@ typedef INT (*ZMR_RUNFUNC)(ZMR_HANDLE pArg);
 // A window procedure: one signature on every platform.
 typedef LRESULT (*ZMR_WNDPROC)(ZMR_HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 
-INT ZMR_Init();   // running; the default run function again
-INT ZMR_Close();  // not running: ZMR_Run answers -1
-INT ZMR_SetMainRunFunc(ZMR_RUNFUNC pFunc);
-INT ZMR_Run();  // -1 when closed, else the run function's result
+ZMR_API INT ZMR_Init();   // running; the default run function again
+ZMR_API INT ZMR_Close();  // not running: ZMR_Run answers -1
+ZMR_API INT ZMR_SetMainRunFunc(ZMR_RUNFUNC pFunc);
+ZMR_API INT ZMR_Run();  // -1 when closed, else the run function's result
 // Opens the main window with a client area of the stored screen size; a positive width or
 // height replaces the stored one first (640 by 480 until then). Null on failure, and for a
 // second window with the same title in one process.
-ZMR_HWND ZMR_CreateWindow(ZMR_WNDPROC pProc, const char* sTitle, INT nWidth, INT nHeight);
-INT ZMR_DestroyWindow(ZMR_HWND hWnd);  // the window lives until the process ends
-INT ZMR_GetScreenSize(INT* pWidth, INT* pHeight);
-DWORD ZMR_GetTickCount();  // milliseconds since system start, wrapping
-DWORD ZMR_GetTime();
-INT ZMR_Sleep(INT nMilliseconds);
-void ZMR_SetRandomSeed(INT nSeed);  // 0 seeds with the tick count
+ZMR_API ZMR_HWND ZMR_CreateWindow(ZMR_WNDPROC pProc, const char* sTitle, INT nWidth, INT nHeight);
+ZMR_API INT ZMR_DestroyWindow(ZMR_HWND hWnd);  // the window lives until the process ends
+ZMR_API INT ZMR_GetScreenSize(INT* pWidth, INT* pHeight);
+ZMR_API DWORD ZMR_GetTickCount();  // milliseconds since system start, wrapping
+ZMR_API DWORD ZMR_GetTime();
+ZMR_API INT ZMR_Sleep(INT nMilliseconds);
+ZMR_API void ZMR_SetRandomSeed(INT nSeed);  // 0 seeds with the tick count
 // Writes the local time as ctime() gives it (the buffer holds 26 bytes); returns the
 // calendar time in seconds since 1970.
-DWORD ZMR_GetTimeString(char* sBuf);
-INT ZMR_GetVersion(INT* pVersion, INT* pDate);
+ZMR_API DWORD ZMR_GetTimeString(char* sBuf);
+ZMR_API INT ZMR_GetVersion(INT* pVersion, INT* pDate);
 
 // Window messages, numbered as on the well-known desktop so that window procedures read
 // naturally. Keys carry the desktop virtual-key code in wParam ('A' = 0x41, left = 0x25,
@@ -66,14 +66,14 @@ struct ZMR_MSG {
 // false (and *pMsg untouched) when there is none. Window closes come first, then the quit
 // message, then input in the order it happened; consecutive pointer moves of a window
 // arrive as one, at the latest position.
-BOOL ZMR_PeekMessage(ZMR_MSG* pMsg);
+ZMR_API BOOL ZMR_PeekMessage(ZMR_MSG* pMsg);
 // Calls the message's window procedure; 0 for the quit message and unknown windows.
-LRESULT ZMR_DispatchMessage(const ZMR_MSG* pMsg);
+ZMR_API LRESULT ZMR_DispatchMessage(const ZMR_MSG* pMsg);
 // Queues the quit message with the exit code.
-void ZMR_PostQuitMessage(INT nExitCode);
+ZMR_API void ZMR_PostQuitMessage(INT nExitCode);
 // What a window does with a message it does not handle itself: a close hides the window
 // and sends it the destroy message; everything else answers 0.
-LRESULT ZMR_DefWindowProc(ZMR_HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
+ZMR_API LRESULT ZMR_DefWindowProc(ZMR_HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 
 // ---- rendering device, vertex and index buffers ----
 
@@ -239,21 +239,21 @@ struct IZMR_Device {
 typedef IZMR_Device* PZMR_DEVICE;
 
 // Makes the device and binds it to the window; cmd, p4, p5 and p6 are not used.
-INT ZMR_CreateDevice(char* cmd, PZMR_DEVICE* pOut, ZMR_HANDLE hWnd, ZMR_HANDLE p4, ZMR_HANDLE p5,
-                     ZMR_HANDLE p6);
+ZMR_API INT ZMR_CreateDevice(char* cmd, PZMR_DEVICE* pOut, ZMR_HANDLE hWnd, ZMR_HANDLE p4,
+                             ZMR_HANDLE p5, ZMR_HANDLE p6);
 // Deletes the device and nulls the pointer; a null pointer is left alone.
-INT ZMR_DestroyDevice(PZMR_DEVICE* pDev);
+ZMR_API INT ZMR_DestroyDevice(PZMR_DEVICE* pDev);
 
 // Draws from user memory with an explicit format, without a device and without textures.
 // Indices are 16-bit unsigned. The ...i forms take 16.16 fixed-point members throughout.
-INT ZMR_DrawPrimitiveUPf(INT nFormat, INT nMode, INT nFirst, INT nCount, const void* pVtx,
-                         INT nStride);
-INT ZMR_DrawIndexedPrimitiveUPf(INT nFormat, INT nMode, INT nCount, const void* pIdx,
-                                const void* pVtx, INT nStride);
-INT ZMR_DrawPrimitiveUPi(INT nFormat, INT nMode, INT nFirst, INT nCount, const void* pVtx,
-                         INT nStride);
-INT ZMR_DrawIndexedPrimitiveUPi(INT nFormat, INT nMode, INT nCount, const void* pIdx,
-                                const void* pVtx, INT nStride);
+ZMR_API INT ZMR_DrawPrimitiveUPf(INT nFormat, INT nMode, INT nFirst, INT nCount, const void* pVtx,
+                                 INT nStride);
+ZMR_API INT ZMR_DrawIndexedPrimitiveUPf(INT nFormat, INT nMode, INT nCount, const void* pIdx,
+                                        const void* pVtx, INT nStride);
+ZMR_API INT ZMR_DrawPrimitiveUPi(INT nFormat, INT nMode, INT nFirst, INT nCount, const void* pVtx,
+                                 INT nStride);
+ZMR_API INT ZMR_DrawIndexedPrimitiveUPi(INT nFormat, INT nMode, INT nCount, const void* pIdx,
+                                        const void* pVtx, INT nStride);
 
 // ---- textures ----
 
@@ -282,9 +282,9 @@ struct ZMR_IMAGE_DATA;  // ZMR_Image.h
 // the file has none, may be null), else from the record's caller-owned pixels, else empty
 // (GL_RGB bytes) of *p1 x *p2 pixels, for CopyTexImage2D. cmd is not used.
 // 0, ZMR_ECREATE (no source, no GL name) or ZMR_EFILE (the file cannot be loaded).
-INT ZMR_CreateTexture(char* cmd, PZMR_TEXTURE* pOut, char* file, ZMR_IMAGE_DATA* pData, INT* p1,
-                      INT* p2);
+ZMR_API INT ZMR_CreateTexture(char* cmd, PZMR_TEXTURE* pOut, char* file, ZMR_IMAGE_DATA* pData,
+                              INT* p1, INT* p2);
 // Deletes the texture and nulls the pointer; -1, touching nothing, for an owned texture.
-INT ZMR_DestroyTexture(PZMR_TEXTURE* pTexture);
+ZMR_API INT ZMR_DestroyTexture(PZMR_TEXTURE* pTexture);
 
 #endif

@@ -19,10 +19,6 @@
 
 #include "ZMR_Type.h"
 
-#ifndef ZMR_GLAPI
-#define ZMR_GLAPI __attribute__((visibility("default")))
-#endif
-
 // OpenGL ES types and values that the desktop header may lack.
 typedef int32_t GLfixed;
 typedef int32_t GLclampx;
@@ -65,97 +61,94 @@ typedef int32_t GLclampx;
 #define GL_SRC2_ALPHA 0x858A
 #endif
 
-extern "C" {
-
 // Over the extension functions (or their core forms); a missing one prints
 // "Err: Call <name>" and "It is only supported on the TVK." and does nothing.
-ZMR_GLAPI void ZMR_glActiveTexture(GLenum texture);
-ZMR_GLAPI void ZMR_glClientActiveTexture(GLenum texture);
-ZMR_GLAPI void ZMR_glCompressedTexImage2D(GLenum target, GLint level, GLenum internalformat,
-                                          GLsizei width, GLsizei height, GLint border,
-                                          GLsizei imageSize, const GLvoid* data);
-ZMR_GLAPI void ZMR_glCompressedTexSubImage2D(GLenum target, GLint level, GLint xoffset,
-                                             GLint yoffset, GLsizei width, GLsizei height,
-                                             GLenum format, GLsizei imageSize, const GLvoid* data);
-ZMR_GLAPI void ZMR_glMultiTexCoord4f(GLenum target, GLfloat s, GLfloat t, GLfloat r, GLfloat q);
-ZMR_GLAPI void ZMR_glMultiTexCoord4x(GLenum target, GLfixed s, GLfixed t, GLfixed r, GLfixed q);
-ZMR_GLAPI void ZMR_glSampleCoverage(GLclampf value, GLboolean invert);
-ZMR_GLAPI void ZMR_glSampleCoveragex(GLclampx value, GLboolean invert);
-ZMR_GLAPI void ZMR_glBindBuffer(GLenum target, GLuint buffer);
-ZMR_GLAPI void ZMR_glBufferData(GLenum target, ptrdiff_t size, const GLvoid* data, GLenum usage);
-ZMR_GLAPI void ZMR_glBufferSubData(GLenum target, ptrdiff_t offset, ptrdiff_t size,
-                                   const GLvoid* data);
-ZMR_GLAPI void ZMR_glDeleteBuffers(GLsizei n, const GLuint* buffers);
-ZMR_GLAPI void ZMR_glGenBuffers(GLsizei n, GLuint* buffers);
-ZMR_GLAPI void ZMR_glGetBufferParameteriv(GLenum target, GLenum pname, GLint* params);
-ZMR_GLAPI GLboolean ZMR_glIsBuffer(GLuint buffer);
-ZMR_GLAPI void ZMR_glCurrentPaletteMatrixOES(GLuint index);
-ZMR_GLAPI void ZMR_glMatrixIndexPointerOES(GLint size, GLenum type, GLsizei stride,
-                                           const GLvoid* pointer);
-ZMR_GLAPI void ZMR_glWeightPointerOES(GLint size, GLenum type, GLsizei stride,
-                                      const GLvoid* pointer);
-ZMR_GLAPI void ZMR_glPointParameterf(GLenum pname, GLfloat param);
-ZMR_GLAPI void ZMR_glPointParameterx(GLenum pname, GLfixed param);
-ZMR_GLAPI void ZMR_glPointParameterfv(GLenum pname, const GLfloat* params);
-ZMR_GLAPI void ZMR_glPointParameterxv(GLenum pname, const GLfixed* params);
+ZMR_API void ZMR_glActiveTexture(GLenum texture);
+ZMR_API void ZMR_glClientActiveTexture(GLenum texture);
+ZMR_API void ZMR_glCompressedTexImage2D(GLenum target, GLint level, GLenum internalformat,
+                                        GLsizei width, GLsizei height, GLint border,
+                                        GLsizei imageSize, const GLvoid* data);
+ZMR_API void ZMR_glCompressedTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset,
+                                           GLsizei width, GLsizei height, GLenum format,
+                                           GLsizei imageSize, const GLvoid* data);
+ZMR_API void ZMR_glMultiTexCoord4f(GLenum target, GLfloat s, GLfloat t, GLfloat r, GLfloat q);
+ZMR_API void ZMR_glMultiTexCoord4x(GLenum target, GLfixed s, GLfixed t, GLfixed r, GLfixed q);
+ZMR_API void ZMR_glSampleCoverage(GLclampf value, GLboolean invert);
+ZMR_API void ZMR_glSampleCoveragex(GLclampx value, GLboolean invert);
+ZMR_API void ZMR_glBindBuffer(GLenum target, GLuint buffer);
+ZMR_API void ZMR_glBufferData(GLenum target, ptrdiff_t size, const GLvoid* data, GLenum usage);
+ZMR_API void ZMR_glBufferSubData(GLenum target, ptrdiff_t offset, ptrdiff_t size,
+                                 const GLvoid* data);
+ZMR_API void ZMR_glDeleteBuffers(GLsizei n, const GLuint* buffers);
+ZMR_API void ZMR_glGenBuffers(GLsizei n, GLuint* buffers);
+ZMR_API void ZMR_glGetBufferParameteriv(GLenum target, GLenum pname, GLint* params);
+ZMR_API GLboolean ZMR_glIsBuffer(GLuint buffer);
+ZMR_API void ZMR_glCurrentPaletteMatrixOES(GLuint index);
+ZMR_API void ZMR_glMatrixIndexPointerOES(GLint size, GLenum type, GLsizei stride,
+                                         const GLvoid* pointer);
+ZMR_API void ZMR_glWeightPointerOES(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer);
+ZMR_API void ZMR_glPointParameterf(GLenum pname, GLfloat param);
+ZMR_API void ZMR_glPointParameterx(GLenum pname, GLfixed param);
+ZMR_API void ZMR_glPointParameterfv(GLenum pname, const GLfloat* params);
+ZMR_API void ZMR_glPointParameterxv(GLenum pname, const GLfixed* params);
 // The desktop cannot serve these: they print "It is only supported on the TVK.".
-ZMR_GLAPI void ZMR_glPointSizePointerOES(GLenum type, GLsizei stride, const GLvoid* pointer);
-ZMR_GLAPI void ZMR_glLoadPaletteFromModelViewMatrixOES(void);
+ZMR_API void ZMR_glPointSizePointerOES(GLenum type, GLsizei stride, const GLvoid* pointer);
+ZMR_API void ZMR_glLoadPaletteFromModelViewMatrixOES(void);
 
 // Fixed-point forms over the float functions. Enumerated and boolean values (fog mode,
 // texture environment and combine modes, wrap and filter modes, mipmap generation, two-sided
 // lighting, point-sprite coordinate replacement) pass unconverted; vector forms read as many
 // values as the parameter has.
-ZMR_GLAPI void ZMR_glAlphaFuncx(GLenum func, GLclampx ref);
-ZMR_GLAPI void ZMR_glClearColorx(GLclampx red, GLclampx green, GLclampx blue, GLclampx alpha);
-ZMR_GLAPI void ZMR_glClearDepthx(GLclampx depth);
-ZMR_GLAPI void ZMR_glColor4x(GLfixed red, GLfixed green, GLfixed blue, GLfixed alpha);
-ZMR_GLAPI void ZMR_glDepthRangex(GLclampx zNear, GLclampx zFar);
-ZMR_GLAPI void ZMR_glFogx(GLenum pname, GLfixed param);
-ZMR_GLAPI void ZMR_glFogxv(GLenum pname, const GLfixed* params);
-ZMR_GLAPI void ZMR_glFrustumx(GLfixed left, GLfixed right, GLfixed bottom, GLfixed top,
-                              GLfixed zNear, GLfixed zFar);
-ZMR_GLAPI void ZMR_glLightx(GLenum light, GLenum pname, GLfixed param);
-ZMR_GLAPI void ZMR_glLightxv(GLenum light, GLenum pname, const GLfixed* params);
-ZMR_GLAPI void ZMR_glLightModelx(GLenum pname, GLfixed param);
-ZMR_GLAPI void ZMR_glLightModelxv(GLenum pname, const GLfixed* params);
-ZMR_GLAPI void ZMR_glLineWidthx(GLfixed width);
-ZMR_GLAPI void ZMR_glLoadMatrixx(const GLfixed* m);
-ZMR_GLAPI void ZMR_glMaterialx(GLenum face, GLenum pname, GLfixed param);
-ZMR_GLAPI void ZMR_glMaterialxv(GLenum face, GLenum pname, const GLfixed* params);
-ZMR_GLAPI void ZMR_glMultMatrixx(const GLfixed* m);
-ZMR_GLAPI void ZMR_glNormal3x(GLfixed nx, GLfixed ny, GLfixed nz);
-ZMR_GLAPI void ZMR_glOrthox(GLfixed left, GLfixed right, GLfixed bottom, GLfixed top, GLfixed zNear,
+ZMR_API void ZMR_glAlphaFuncx(GLenum func, GLclampx ref);
+ZMR_API void ZMR_glClearColorx(GLclampx red, GLclampx green, GLclampx blue, GLclampx alpha);
+ZMR_API void ZMR_glClearDepthx(GLclampx depth);
+ZMR_API void ZMR_glColor4x(GLfixed red, GLfixed green, GLfixed blue, GLfixed alpha);
+ZMR_API void ZMR_glDepthRangex(GLclampx zNear, GLclampx zFar);
+ZMR_API void ZMR_glFogx(GLenum pname, GLfixed param);
+ZMR_API void ZMR_glFogxv(GLenum pname, const GLfixed* params);
+ZMR_API void ZMR_glFrustumx(GLfixed left, GLfixed right, GLfixed bottom, GLfixed top, GLfixed zNear,
                             GLfixed zFar);
-ZMR_GLAPI void ZMR_glPointSizex(GLfixed size);
-ZMR_GLAPI void ZMR_glPolygonOffsetx(GLfixed factor, GLfixed units);
-ZMR_GLAPI void ZMR_glRotatex(GLfixed angle, GLfixed x, GLfixed y, GLfixed z);
-ZMR_GLAPI void ZMR_glScalex(GLfixed x, GLfixed y, GLfixed z);
-ZMR_GLAPI void ZMR_glTexEnvx(GLenum target, GLenum pname, GLfixed param);
-ZMR_GLAPI void ZMR_glTexEnvxv(GLenum target, GLenum pname, const GLfixed* params);
-ZMR_GLAPI void ZMR_glTexParameterx(GLenum target, GLenum pname, GLfixed param);
-ZMR_GLAPI void ZMR_glTexParameterxv(GLenum target, GLenum pname, const GLfixed* params);
-ZMR_GLAPI void ZMR_glTranslatex(GLfixed x, GLfixed y, GLfixed z);
-ZMR_GLAPI void ZMR_glClipPlanex(GLenum plane, const GLfixed* equation);
+ZMR_API void ZMR_glLightx(GLenum light, GLenum pname, GLfixed param);
+ZMR_API void ZMR_glLightxv(GLenum light, GLenum pname, const GLfixed* params);
+ZMR_API void ZMR_glLightModelx(GLenum pname, GLfixed param);
+ZMR_API void ZMR_glLightModelxv(GLenum pname, const GLfixed* params);
+ZMR_API void ZMR_glLineWidthx(GLfixed width);
+ZMR_API void ZMR_glLoadMatrixx(const GLfixed* m);
+ZMR_API void ZMR_glMaterialx(GLenum face, GLenum pname, GLfixed param);
+ZMR_API void ZMR_glMaterialxv(GLenum face, GLenum pname, const GLfixed* params);
+ZMR_API void ZMR_glMultMatrixx(const GLfixed* m);
+ZMR_API void ZMR_glNormal3x(GLfixed nx, GLfixed ny, GLfixed nz);
+ZMR_API void ZMR_glOrthox(GLfixed left, GLfixed right, GLfixed bottom, GLfixed top, GLfixed zNear,
+                          GLfixed zFar);
+ZMR_API void ZMR_glPointSizex(GLfixed size);
+ZMR_API void ZMR_glPolygonOffsetx(GLfixed factor, GLfixed units);
+ZMR_API void ZMR_glRotatex(GLfixed angle, GLfixed x, GLfixed y, GLfixed z);
+ZMR_API void ZMR_glScalex(GLfixed x, GLfixed y, GLfixed z);
+ZMR_API void ZMR_glTexEnvx(GLenum target, GLenum pname, GLfixed param);
+ZMR_API void ZMR_glTexEnvxv(GLenum target, GLenum pname, const GLfixed* params);
+ZMR_API void ZMR_glTexParameterx(GLenum target, GLenum pname, GLfixed param);
+ZMR_API void ZMR_glTexParameterxv(GLenum target, GLenum pname, const GLfixed* params);
+ZMR_API void ZMR_glTranslatex(GLfixed x, GLfixed y, GLfixed z);
+ZMR_API void ZMR_glClipPlanex(GLenum plane, const GLfixed* equation);
 
 // Single-precision forms over the double-precision functions.
-ZMR_GLAPI void ZMR_glClearDepthf(GLclampf depth);
-ZMR_GLAPI void ZMR_glDepthRangef(GLclampf zNear, GLclampf zFar);
-ZMR_GLAPI void ZMR_glFrustumf(GLfloat left, GLfloat right, GLfloat bottom, GLfloat top,
-                              GLfloat zNear, GLfloat zFar);
-ZMR_GLAPI void ZMR_glOrthof(GLfloat left, GLfloat right, GLfloat bottom, GLfloat top, GLfloat zNear,
+ZMR_API void ZMR_glClearDepthf(GLclampf depth);
+ZMR_API void ZMR_glDepthRangef(GLclampf zNear, GLclampf zFar);
+ZMR_API void ZMR_glFrustumf(GLfloat left, GLfloat right, GLfloat bottom, GLfloat top, GLfloat zNear,
                             GLfloat zFar);
-ZMR_GLAPI void ZMR_glClipPlanef(GLenum plane, const GLfloat* equation);
+ZMR_API void ZMR_glOrthof(GLfloat left, GLfloat right, GLfloat bottom, GLfloat top, GLfloat zNear,
+                          GLfloat zFar);
+ZMR_API void ZMR_glClipPlanef(GLenum plane, const GLfloat* equation);
 
 // Queries: they store as many values as the parameter has; fixed results beyond the 16.16
 // range saturate.
-ZMR_GLAPI void ZMR_glGetClipPlanef(GLenum plane, GLfloat* equation);
-ZMR_GLAPI void ZMR_glGetClipPlanex(GLenum plane, GLfixed* equation);
-ZMR_GLAPI void ZMR_glGetFixedv(GLenum pname, GLfixed* params);
-ZMR_GLAPI void ZMR_glGetLightxv(GLenum light, GLenum pname, GLfixed* params);
-ZMR_GLAPI void ZMR_glGetMaterialxv(GLenum face, GLenum pname, GLfixed* params);
-ZMR_GLAPI void ZMR_glGetTexEnvxv(GLenum env, GLenum pname, GLfixed* params);
-ZMR_GLAPI void ZMR_glGetTexParameterxv(GLenum target, GLenum pname, GLfixed* params);
+ZMR_API void ZMR_glGetClipPlanef(GLenum plane, GLfloat* equation);
+ZMR_API void ZMR_glGetClipPlanex(GLenum plane, GLfixed* equation);
+ZMR_API void ZMR_glGetFixedv(GLenum pname, GLfixed* params);
+ZMR_API void ZMR_glGetLightxv(GLenum light, GLenum pname, GLfixed* params);
+ZMR_API void ZMR_glGetMaterialxv(GLenum face, GLenum pname, GLfixed* params);
+ZMR_API void ZMR_glGetTexEnvxv(GLenum env, GLenum pname, GLfixed* params);
+ZMR_API void ZMR_glGetTexParameterxv(GLenum target, GLenum pname, GLfixed* params);
 
 // ---- EGL 1.1, emulated over the desktop OpenGL window and context ----
 // The display is the window, the surface the display itself, the context a desktop
@@ -172,54 +165,49 @@ ZMR_GLAPI void ZMR_glGetTexParameterxv(GLenum target, GLenum pname, GLfixed* par
 #define ZMR_EGL_BAD_NATIVE_WINDOW 0x300B
 #define ZMR_EGL_BAD_PARAMETER 0x300C
 
-ZMR_GLAPI INT ZMR_eglGetError(void);
-ZMR_GLAPI ZMR_HANDLE ZMR_eglGetDisplay(ZMR_HANDLE window);
+ZMR_API INT ZMR_eglGetError(void);
+ZMR_API ZMR_HANDLE ZMR_eglGetDisplay(ZMR_HANDLE window);
 // Version 1.3; each output only when its pointer is not null.
-ZMR_GLAPI BOOL ZMR_eglInitialize(ZMR_HANDLE display, INT* major, INT* minor);
-ZMR_GLAPI BOOL ZMR_eglTerminate(ZMR_HANDLE display);
-ZMR_GLAPI const char* ZMR_eglQueryString(ZMR_HANDLE display, INT name);
-ZMR_GLAPI void* ZMR_eglGetProcAddress(const char* procname);
+ZMR_API BOOL ZMR_eglInitialize(ZMR_HANDLE display, INT* major, INT* minor);
+ZMR_API BOOL ZMR_eglTerminate(ZMR_HANDLE display);
+ZMR_API const char* ZMR_eglQueryString(ZMR_HANDLE display, INT name);
+ZMR_API void* ZMR_eglGetProcAddress(const char* procname);
 // One configuration: its handle stored when configs is not null, the count when count is not.
-ZMR_GLAPI BOOL ZMR_eglGetConfigs(ZMR_HANDLE display, ZMR_HANDLE* configs, INT size, INT* count);
-ZMR_GLAPI BOOL ZMR_eglChooseConfig(ZMR_HANDLE display, const INT* attribs, ZMR_HANDLE* configs,
-                                   INT size, INT* count);
-ZMR_GLAPI BOOL ZMR_eglGetConfigAttrib(ZMR_HANDLE display, ZMR_HANDLE config, INT attribute,
-                                      INT* value);
-ZMR_GLAPI ZMR_HANDLE ZMR_eglCreateWindowSurface(ZMR_HANDLE display, ZMR_HANDLE config,
-                                                ZMR_HANDLE window, const INT* attribs);
-ZMR_GLAPI ZMR_HANDLE ZMR_eglCreatePixmapSurface(ZMR_HANDLE display, ZMR_HANDLE config,
-                                                ZMR_HANDLE pixmap, const INT* attribs);
-ZMR_GLAPI ZMR_HANDLE ZMR_eglCreatePbufferSurface(ZMR_HANDLE display, ZMR_HANDLE config,
-                                                 const INT* attribs);
-ZMR_GLAPI BOOL ZMR_eglDestroySurface(ZMR_HANDLE display, ZMR_HANDLE surface);
-ZMR_GLAPI BOOL ZMR_eglQuerySurface(ZMR_HANDLE display, ZMR_HANDLE surface, INT attribute,
-                                   INT* value);
-ZMR_GLAPI BOOL ZMR_eglSurfaceAttrib(ZMR_HANDLE display, ZMR_HANDLE surface, INT attribute,
-                                    INT value);
-ZMR_GLAPI BOOL ZMR_eglBindTexImage(ZMR_HANDLE display, ZMR_HANDLE surface, INT buffer);
-ZMR_GLAPI BOOL ZMR_eglReleaseTexImage(ZMR_HANDLE display, ZMR_HANDLE surface, INT buffer);
-ZMR_GLAPI BOOL ZMR_eglSwapInterval(ZMR_HANDLE display, INT interval);
-ZMR_GLAPI ZMR_HANDLE ZMR_eglCreateContext(ZMR_HANDLE display, ZMR_HANDLE config, ZMR_HANDLE share,
-                                          const INT* attribs);
-ZMR_GLAPI BOOL ZMR_eglDestroyContext(ZMR_HANDLE display, ZMR_HANDLE context);
+ZMR_API BOOL ZMR_eglGetConfigs(ZMR_HANDLE display, ZMR_HANDLE* configs, INT size, INT* count);
+ZMR_API BOOL ZMR_eglChooseConfig(ZMR_HANDLE display, const INT* attribs, ZMR_HANDLE* configs,
+                                 INT size, INT* count);
+ZMR_API BOOL ZMR_eglGetConfigAttrib(ZMR_HANDLE display, ZMR_HANDLE config, INT attribute,
+                                    INT* value);
+ZMR_API ZMR_HANDLE ZMR_eglCreateWindowSurface(ZMR_HANDLE display, ZMR_HANDLE config,
+                                              ZMR_HANDLE window, const INT* attribs);
+ZMR_API ZMR_HANDLE ZMR_eglCreatePixmapSurface(ZMR_HANDLE display, ZMR_HANDLE config,
+                                              ZMR_HANDLE pixmap, const INT* attribs);
+ZMR_API ZMR_HANDLE ZMR_eglCreatePbufferSurface(ZMR_HANDLE display, ZMR_HANDLE config,
+                                               const INT* attribs);
+ZMR_API BOOL ZMR_eglDestroySurface(ZMR_HANDLE display, ZMR_HANDLE surface);
+ZMR_API BOOL ZMR_eglQuerySurface(ZMR_HANDLE display, ZMR_HANDLE surface, INT attribute, INT* value);
+ZMR_API BOOL ZMR_eglSurfaceAttrib(ZMR_HANDLE display, ZMR_HANDLE surface, INT attribute, INT value);
+ZMR_API BOOL ZMR_eglBindTexImage(ZMR_HANDLE display, ZMR_HANDLE surface, INT buffer);
+ZMR_API BOOL ZMR_eglReleaseTexImage(ZMR_HANDLE display, ZMR_HANDLE surface, INT buffer);
+ZMR_API BOOL ZMR_eglSwapInterval(ZMR_HANDLE display, INT interval);
+ZMR_API ZMR_HANDLE ZMR_eglCreateContext(ZMR_HANDLE display, ZMR_HANDLE config, ZMR_HANDLE share,
+                                        const INT* attribs);
+ZMR_API BOOL ZMR_eglDestroyContext(ZMR_HANDLE display, ZMR_HANDLE context);
 // A null context releases the current one.
-ZMR_GLAPI BOOL ZMR_eglMakeCurrent(ZMR_HANDLE display, ZMR_HANDLE draw, ZMR_HANDLE read,
-                                  ZMR_HANDLE context);
-ZMR_GLAPI ZMR_HANDLE ZMR_eglGetCurrentContext(void);
-ZMR_GLAPI ZMR_HANDLE ZMR_eglGetCurrentSurface(INT readdraw);
-ZMR_GLAPI ZMR_HANDLE ZMR_eglGetCurrentDisplay(void);
-ZMR_GLAPI BOOL ZMR_eglQueryContext(ZMR_HANDLE display, ZMR_HANDLE context, INT attribute,
-                                   INT* value);
-ZMR_GLAPI BOOL ZMR_eglWaitGL(void);
-ZMR_GLAPI BOOL ZMR_eglWaitNative(INT engine);
-ZMR_GLAPI BOOL ZMR_eglSwapBuffers(ZMR_HANDLE display, ZMR_HANDLE surface);
-ZMR_GLAPI BOOL ZMR_eglCopyBuffers(ZMR_HANDLE display, ZMR_HANDLE surface, ZMR_HANDLE target);
-
-}  // extern "C"
+ZMR_API BOOL ZMR_eglMakeCurrent(ZMR_HANDLE display, ZMR_HANDLE draw, ZMR_HANDLE read,
+                                ZMR_HANDLE context);
+ZMR_API ZMR_HANDLE ZMR_eglGetCurrentContext(void);
+ZMR_API ZMR_HANDLE ZMR_eglGetCurrentSurface(INT readdraw);
+ZMR_API ZMR_HANDLE ZMR_eglGetCurrentDisplay(void);
+ZMR_API BOOL ZMR_eglQueryContext(ZMR_HANDLE display, ZMR_HANDLE context, INT attribute, INT* value);
+ZMR_API BOOL ZMR_eglWaitGL(void);
+ZMR_API BOOL ZMR_eglWaitNative(INT engine);
+ZMR_API BOOL ZMR_eglSwapBuffers(ZMR_HANDLE display, ZMR_HANDLE surface);
+ZMR_API BOOL ZMR_eglCopyBuffers(ZMR_HANDLE display, ZMR_HANDLE surface, ZMR_HANDLE target);
 
 // 0 when name is one of the blank-separated tokens of list, compared in full with ASCII
 // letters folded; -1 when it is not, or either is null. The list is not written to.
-ZMR_GLAPI INT FindExtension(const char* sName, const char* sList);
+ZMR_API INT FindExtension(const char* sName, const char* sList);
 
 #define glActiveTexture ZMR_glActiveTexture
 #define glClientActiveTexture ZMR_glClientActiveTexture

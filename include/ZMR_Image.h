@@ -34,32 +34,32 @@
 #define ZMR_IMG_MAX_SIDE 16384
 
 // Releases a pixel block handed out by this library; null is ignored.
-void KzImg_Free(BYTE* pixels);
+ZMR_API void KzImg_Free(BYTE* pixels);
 
 // Decodes a file chosen by its extension (bmp, tga, png, jpg, qmtf; any case).
 // 0 on success; ZMR_EFILE for an unknown extension; ZMR_ECREATE when the decoder fails.
 // Format, type and colour key are 0 for every kind but ZMR_IMG_QMTF. Outputs are
 // written only on success.
-INT KzImg_CreateImageFromFile(BYTE** pixels, INT* kind, INT* format, INT* type, INT* width,
-                              INT* height, INT* depth, INT* colorKey, const char* file);
+ZMR_API INT KzImg_CreateImageFromFile(BYTE** pixels, INT* kind, INT* format, INT* type, INT* width,
+                                      INT* height, INT* depth, INT* colorKey, const char* file);
 
 // The decoders: 0 or -1. Rows are stored bottom row first for BMP and TGA (blue, green,
 // red[, alpha]) and top row first for PNG and JPEG (red, green, blue[, alpha], or one
 // grey channel for a grey JPEG).
-INT KzImg_LoadBmp(BYTE** pixels, INT* width, INT* height, INT* depth, const char* file);
-INT KzImg_LoadTga(BYTE** pixels, INT* width, INT* height, INT* depth, const char* file);
-INT KzImg_LoadJpg(BYTE** pixels, INT* width, INT* height, INT* depth, const char* file);
+ZMR_API INT KzImg_LoadBmp(BYTE** pixels, INT* width, INT* height, INT* depth, const char* file);
+ZMR_API INT KzImg_LoadTga(BYTE** pixels, INT* width, INT* height, INT* depth, const char* file);
+ZMR_API INT KzImg_LoadJpg(BYTE** pixels, INT* width, INT* height, INT* depth, const char* file);
 // bkgR/G/B receive the file's background colour when it has one.
-INT KzImg_LoadPng(BYTE** pixels, INT* width, INT* height, INT* depth, BYTE* bkgR, BYTE* bkgG,
-                  BYTE* bkgB, const char* file);
+ZMR_API INT KzImg_LoadPng(BYTE** pixels, INT* width, INT* height, INT* depth, BYTE* bkgR,
+                          BYTE* bkgG, BYTE* bkgB, const char* file);
 
 // The .qmtf file: a 64-byte header (version, format, type, width, height, depth,
 // colour key, all 32-bit little-endian, then zeros) and width x height x depth bytes
 // of pixels, bottom row first. Both return 0 or -1.
-INT KzImg_SaveQmt(const void* pixels, INT format, INT type, INT width, INT height, INT depth,
-                  INT colorKey, const char* file);
-INT KzImg_LoadQmt(BYTE** pixels, INT* format, INT* type, INT* width, INT* height, INT* depth,
-                  INT* colorKey, const char* file);
+ZMR_API INT KzImg_SaveQmt(const void* pixels, INT format, INT type, INT width, INT height,
+                          INT depth, INT colorKey, const char* file);
+ZMR_API INT KzImg_LoadQmt(BYTE** pixels, INT* format, INT* type, INT* width, INT* height,
+                          INT* depth, INT* colorKey, const char* file);
 
 // Caller-owned pixels for ZMR_CreateTexture; the texture reads them once, during creation.
 struct ZMR_IMAGE_DATA {
@@ -93,9 +93,9 @@ typedef IZMR_Image* PZMR_IMAGE;
 // then read back. colorKey (may be null) is used when the file brings none. cmd must
 // be null ("Resource" and "Buffer" give ZMR_EUNSERVED, anything else ZMR_EUNKNOWN).
 // p4 and p6 are not read.
-INT ZMR_CreateImage(const char* cmd, PZMR_IMAGE* pOut, char* file, ZMR_HANDLE p4, INT* colorKey,
-                    ZMR_HANDLE p6);
+ZMR_API INT ZMR_CreateImage(const char* cmd, PZMR_IMAGE* pOut, char* file, ZMR_HANDLE p4,
+                            INT* colorKey, ZMR_HANDLE p6);
 // Deletes the image and nulls the pointer; a null pointer is left alone.
-INT ZMR_DestroyImage(PZMR_IMAGE* pImage);
+ZMR_API INT ZMR_DestroyImage(PZMR_IMAGE* pImage);
 
 #endif

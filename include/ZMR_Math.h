@@ -861,7 +861,7 @@ class ZMXCOLOR : public ZMR_COLORF {
 
 // Row-major, multiplied by row vectors (p' = p.M), translation in the fourth row: the memory
 // image that OpenGL ES loads for the same transform.
-class ZMXMATRIX : public ZMR_MATRIX {
+class ZMR_API ZMXMATRIX : public ZMR_MATRIX {
  public:
   ZMXMATRIX() {}
   ZMXMATRIX(const ZMXMATRIX&) = default;

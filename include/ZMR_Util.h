@@ -12,13 +12,13 @@
 
 // 0 when equal regardless of ASCII letter case, else the difference of the first
 // differing lowered bytes (unsigned).
-INT KzStr_CompareNoCase(const char* a, const char* b);
+ZMR_API INT KzStr_CompareNoCase(const char* a, const char* b);
 // The same over at most n characters (n <= 0: no limit).
-INT KzStr_CompareNoCaseN(const char* a, const char* b, INT n);
+ZMR_API INT KzStr_CompareNoCaseN(const char* a, const char* b, INT n);
 // Splits a path into drive ("C:"), directory (up to and including the last '/' or '\'),
 // base name and extension (from the last dot, dot included). Any output may be null;
 // each is cut to its KZSTR_*_MAX size.
-void KzStr_SplitPath(const char* path, char* drive, char* dir, char* name, char* ext);
+ZMR_API void KzStr_SplitPath(const char* path, char* drive, char* dir, char* name, char* ext);
 
 // Entry types of a KZFILE_NODE.
 #define KZFILE_DIR 16
@@ -36,19 +36,19 @@ struct KZFILE_NODE {
 };
 
 // Lists root and everything below it, depth first; returns the head (also in *out).
-KZFILE_NODE* KzFile_CreateTreeList(KZFILE_NODE** out, const char* root);
+ZMR_API KZFILE_NODE* KzFile_CreateTreeList(KZFILE_NODE** out, const char* root);
 // Appends every directory and regular file below dir after *tail, advancing *tail.
-void KzFile_WalkTree(KZFILE_NODE** tail, const char* dir);
+ZMR_API void KzFile_WalkTree(KZFILE_NODE** tail, const char* dir);
 // Appends a line "year month day time  size dir name" for every file named name
 // (any case) below dir. -1 when dir cannot be read.
-INT KzFile_FindByName(KZFILE_NODE** tail, const char* dir, const char* name);
+ZMR_API INT KzFile_FindByName(KZFILE_NODE** tail, const char* dir, const char* name);
 // Appends the path of every file below dir whose extension (".ase") matches ext in
 // any case. -1 when dir cannot be read.
-INT KzFile_FindByExt(KZFILE_NODE** tail, const char* dir, const char* ext);
+ZMR_API INT KzFile_FindByExt(KZFILE_NODE** tail, const char* dir, const char* ext);
 // Frees every node of the list and nulls *head.
-void KzFile_DestroyList(KZFILE_NODE** head);
-INT KzFile_MakeDir(const char* path);
-INT KzFile_Remove(const char* path);
+ZMR_API void KzFile_DestroyList(KZFILE_NODE** head);
+ZMR_API INT KzFile_MakeDir(const char* path);
+ZMR_API INT KzFile_Remove(const char* path);
 // Sizes of the outputs of KzFile_TimeText, terminator included.
 #define KZFILE_TIME_ALL_MAX 32
 #define KZFILE_TIME_YEAR_MAX 8
@@ -57,6 +57,6 @@ INT KzFile_Remove(const char* path);
 
 // Formats t as "YYYY MM DD hh:mm:ss": the date in UTC, the time of day in local time.
 // Any output may be null; each is cut to its KZFILE_TIME_*_MAX size.
-void KzFile_TimeText(char* all, char* year, char* month, char* day, char* time, INT t);
+ZMR_API void KzFile_TimeText(char* all, char* year, char* month, char* day, char* time, INT t);
 
 #endif

@@ -60,9 +60,9 @@ class IZMX_Camera {
 typedef IZMX_Camera* PZMX_CAMERA;
 
 // The device (not owned) must outlive the camera. 0xF0000002 for a null device.
-INT ZMX_CreateCamera(char* sCmd, IZMX_Camera** pOut, ZMR_HANDLE pDev, ZMR_HANDLE p3, ZMR_HANDLE p4,
-                     ZMR_HANDLE p5);
-INT ZMX_DestroyCamera(IZMX_Camera** pCam);
+ZMR_API INT ZMX_CreateCamera(char* sCmd, IZMX_Camera** pOut, ZMR_HANDLE pDev, ZMR_HANDLE p3,
+                             ZMR_HANDLE p4, ZMR_HANDLE p5);
+ZMR_API INT ZMX_DestroyCamera(IZMX_Camera** pCam);
 
 // ---- entities: grid and axis ----
 
@@ -85,9 +85,9 @@ class IZMX_Entity {
 typedef IZMX_Entity* PZMX_ENTITY;
 
 // The name is compared without regard to case; 0xF0000002 for any other name.
-INT ZMX_CreateEntity(const char* sName, IZMX_Entity** pOut, ZMR_HANDLE p1, ZMR_HANDLE p2,
-                     ZMR_HANDLE p3, ZMR_HANDLE p4);
-INT ZMX_DestroyEntity(IZMX_Entity** pEntity);
+ZMR_API INT ZMX_CreateEntity(const char* sName, IZMX_Entity** pOut, ZMR_HANDLE p1, ZMR_HANDLE p2,
+                             ZMR_HANDLE p3, ZMR_HANDLE p4);
+ZMR_API INT ZMX_DestroyEntity(IZMX_Entity** pEntity);
 
 // ---- models ----
 
@@ -120,8 +120,8 @@ typedef IZMX_Model* PZMX_MODEL;
 
 // kind: "Ase Txt" or "Ase Bin". With a file name and no source, loads a source model on
 // the device; with a source, makes an instance of it. 0 on success.
-INT ZMX_CreateModel(const char* kind, IZMX_Model** out, ZMR_HANDLE device, ZMR_HANDLE fileName,
-                    ZMR_HANDLE source = 0, ZMR_HANDLE spare = 0);
-INT ZMX_DestroyModel(IZMX_Model** model);
+ZMR_API INT ZMX_CreateModel(const char* kind, IZMX_Model** out, ZMR_HANDLE device,
+                            ZMR_HANDLE fileName, ZMR_HANDLE source = 0, ZMR_HANDLE spare = 0);
+ZMR_API INT ZMX_DestroyModel(IZMX_Model** model);
 
 #endif

@@ -102,9 +102,9 @@ typedef IZMX_Input* PZMX_INPUT;
 // p1: the rendering device (may be null), which then hands the object out through
 // GetInput; p2: the window that the input is read for. sCmd, p3 and p4 are not used.
 // 0xF0000002 when the back end cannot be opened.
-INT ZMX_CreateInput(char* sCmd, PZMX_INPUT* pOut, ZMR_HANDLE p1, ZMR_HANDLE p2, ZMR_HANDLE p3,
-                    ZMR_HANDLE p4);
-INT ZMX_DestroyInput(PZMX_INPUT* pInput);
+ZMR_API INT ZMX_CreateInput(char* sCmd, PZMX_INPUT* pOut, ZMR_HANDLE p1, ZMR_HANDLE p2,
+                            ZMR_HANDLE p3, ZMR_HANDLE p4);
+ZMR_API INT ZMX_DestroyInput(PZMX_INPUT* pInput);
 
 // ---- back end: one per process, reading for one window ----
 
@@ -115,15 +115,15 @@ struct ZMXINPUT_RECORD {
   INT nY;
 };
 
-INT ZMX_InputOpen(ZMR_HANDLE hWnd);
-INT ZMX_InputClose();
+ZMR_API INT ZMX_InputOpen(ZMR_HANDLE hWnd);
+ZMR_API INT ZMX_InputClose();
 // Fills the 32 key bytes with 0 or 1; 0xF0000005, writing nothing, when the window is not
 // the active one.
-INT ZMX_InputReadKey(BYTE* pKey);
+ZMR_API INT ZMX_InputReadKey(BYTE* pKey);
 // State 1 while touched, else 0, and the position; all three ZMXINPUT_DEFAULT and
 // 0xF0000005 when the window is not the active one.
-INT ZMX_InputReadTsb(ZMXINPUT_RECORD* pTsb);
+ZMR_API INT ZMX_InputReadTsb(ZMXINPUT_RECORD* pTsb);
 // -1 and nothing written when there is no stick.
-INT ZMX_InputReadAjs(ZMXINPUT_RECORD* pAjs);
+ZMR_API INT ZMX_InputReadAjs(ZMXINPUT_RECORD* pAjs);
 
 #endif

@@ -8,12 +8,12 @@
 
 // Copies at most size-1 bytes of src and always terminates dst (when size > 0).
 // Returns the length written.
-size_t ZmrStr_Copy(char* dst, size_t size, const char* src);
+ZMR_API size_t ZmrStr_Copy(char* dst, size_t size, const char* src);
 
 // A whole regular file in memory, read-only, for as long as the object lives. A large
 // file is mapped, so that it is read straight from the page cache, with no copy and no
 // zero-filled buffer; a small one is read into the heap.
-class ZmrFileMap {
+class ZMR_API ZmrFileMap {
  public:
   ZmrFileMap() = default;
   ~ZmrFileMap();
@@ -36,6 +36,6 @@ class ZmrFileMap {
 
 // Reads a whole file into out. Fails (-1) when the file cannot be opened or read,
 // or is larger than maxBytes; out is then empty.
-INT ZmrFile_ReadAll(const char* path, std::vector<BYTE>* out, size_t maxBytes);
+ZMR_API INT ZmrFile_ReadAll(const char* path, std::vector<BYTE>* out, size_t maxBytes);
 
 #endif

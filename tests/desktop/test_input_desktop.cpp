@@ -89,6 +89,25 @@ TEST_F(InputDesktop, KeyHeldThreeFramesThenReleased) {
   }
 }
 
+// Pressed and released between two updates (xdotool sends both at once): the tap still
+// reads down in the next update and up in the one after.
+TEST_F(InputDesktop, QuickTapBetweenTwoUpdatesIsNotLost) {
+  in->Update();
+  Xdo("key --delay 0 e");
+  Xdo("mousemove 50 50 click 1");  // over the window, where the button events go
+  bool bKey = false, bTouch = false;
+  ASSERT_TRUE(WaitFor([&] {
+    in->Update();
+    bKey = bKey || in->KeyDown(ZMXKEY_UP_RIGHT);
+    bTouch = bTouch || in->TsbDown(0);
+    return bKey && bTouch;
+  })) << bKey
+      << bTouch;
+  in->Update();
+  EXPECT_NE(in->KeyState(ZMXKEY_UP_RIGHT), (ZMR_STATE)ZMXINPUT_KEYPRESS);
+  EXPECT_NE(in->TsbState(0), (ZMR_STATE)ZMXINPUT_KEYPRESS);
+}
+
 TEST_F(InputDesktop, LeftButtonIsTouchSlotZeroAndPositionFollowsPointer) {
   Xdo("mousemove --window $(xdotool search --name '^input test$' | head -1) 100 50");
   ASSERT_TRUE(WaitFor([&] {

@@ -7,6 +7,7 @@
 
 #include "ZMR_Base.h"
 #include "zmr_shared.h"
+#include "zmr_test_x11.h"
 
 namespace {
 
@@ -108,4 +109,34 @@ TEST(InputState, UnknownWindowIsNeverActive) {
   EXPECT_FALSE(ZmrInput_IsWindowActive(nullptr));
   EXPECT_FALSE(ZmrInput_IsWindowActive((ZMR_HWND)&x));
   EXPECT_FALSE(ZmrInput_GetCursorPos((ZMR_HWND)&x, &x, &y));
+}
+
+// The window manager's close request behind a burst of real pointer moves: the close comes
+// first, and the moves that queued up arrive as one, at the last position.
+TEST_F(InputPump, CloseComesAheadOfABurstOfMoves) {
+  std::string moves;
+  for (int i = 0; i < 60; ++i) moves += " mousemove " + std::to_string(20 + i) + " 30";
+  Xdo(moves);
+  CTestX11 x;
+  Window win = x.Find("input pump");
+  ASSERT_NE(win, 0u);
+  x.SendClose(win);
+  // Until the last move is in: the pointer is then at client (78, 29).
+  for (int i = 0; i < 200; ++i) {
+    INT px = 0, py = 0;
+    if (ZmrInput_GetCursorPos(hWnd, &px, &py) && px == 78) break;
+    ZMR_Sleep(10);
+  }
+  ZMR_Sleep(50);
+  ZMR_MSG m;
+  ASSERT_TRUE(ZMR_PeekMessage(&m));
+  EXPECT_EQ(m.message, (UINT)ZMR_WM_CLOSE);
+  int nMoves = 0;
+  LPARAM last = 0;
+  while (ZMR_PeekMessage(&m)) {
+    EXPECT_NE(m.message, (UINT)ZMR_WM_CLOSE);
+    if (m.message == ZMR_WM_MOUSEMOVE) ++nMoves, last = m.lParam;
+  }
+  EXPECT_LE(nMoves, 2);  // one, or two when the burst straddled the close
+  EXPECT_EQ(last, (LPARAM)((29 << 16) | 78));
 }
