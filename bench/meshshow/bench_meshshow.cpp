@@ -1,7 +1,8 @@
 // The model viewer's frame time without its 10 ms pause (keys, camera, the four copies'
 // animation, drawing of axis, grid and copies, present) and its start-up time from the
 // runtime's start to the first presented frame (window, device, both model loads with
-// their side files, textures), on whatever X server DISPLAY names.
+// their side files, textures), on the back end it was built with (with SDL2, on whatever
+// X server DISPLAY names).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>

@@ -20,6 +20,20 @@ void ZmrPlat_HideWindow(ZMR_HWND hWnd);
 // not know are dropped by the runtime.
 BOOL ZmrPlat_PollEvent(ZMR_MSG* pMsg);
 
+// How the back ends fill the messages' parameters, as on the desktop.
+// The client position of a pointer message: x in the low 16 bits, y in the high 16 bits.
+inline LPARAM ZmrPlat_PointerParam(INT x, INT y) {
+  return (LPARAM)(((UINT)y << 16) | ((UINT)x & 0xFFFFu));
+}
+// A key message's lParam: repeat count 1; bit 30: the key was down before; bit 31: released.
+inline LPARAM ZmrPlat_KeyParam(bool bDown, bool bWasDown) {
+  return (LPARAM)(1u | (bWasDown || !bDown ? 1u << 30 : 0u) | (!bDown ? 1u << 31 : 0u));
+}
+// The code a key message carries: side-less for Shift, Ctrl and Alt (0xA0 to 0xA5).
+inline WPARAM ZmrPlat_MessageVk(INT vk) {
+  return (WPARAM)(vk >= 0xA0 && vk <= 0xA5 ? 0x10 + (vk - 0xA0) / 2 : vk);
+}
+
 // ---- input reading (for the extension library's input reader) ----
 // Is the window the one with the keyboard focus? Also brings the key and button states
 // up to date, so call it first in each reading.

@@ -75,6 +75,10 @@ TEST(DeviceCreate, SuccessPrintsEachStepAndLeavesAnEs11ContextCurrent) {
   EXPECT_EQ(px[0], 0);
   EXPECT_EQ(px[1], 102);
   EXPECT_EQ(px[2], 153);
+  // The surface covers the window's client area up to its far corner.
+  GLubyte corner[4] = {};
+  glReadPixels(319, 239, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corner);
+  EXPECT_EQ(std::vector<int>(corner, corner + 3), (std::vector<int>{0, 102, 153}));
   EXPECT_EQ(pDev->Present(nullptr, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 

@@ -29,15 +29,8 @@ CZmrPressLatch<1> g_buttonPresses;
 INT g_nPointerX = 0;
 INT g_nPointerY = 0;
 
-LPARAM PackXY(INT x, INT y) { return (LPARAM)(((UINT)y << 16) | ((UINT)x & 0xFFFFu)); }
-
 void Feed(ZMR_HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
   g_events.push_back({hWnd, nMsg, wParam, lParam, 0});
-}
-
-// The side-less code that key messages carry for Shift, Ctrl and Alt, as on the desktop.
-WPARAM MessageVk(INT vk) {
-  return (WPARAM)(vk >= 0xA0 && vk <= 0xA5 ? 0x10 + (vk - 0xA0) / 2 : vk);
 }
 
 }  // namespace
@@ -90,24 +83,23 @@ void ZmrPlat_ReleaseEglTarget(ZMR_HWND) {}
 
 void ZmrHeadless_KeyEvent(ZMR_HWND hWnd, INT vk, BOOL bDown) {
   if (vk <= 0 || vk > 255) return;
-  // Repeat count 1; bit 30: the key was down before; bit 31: released.
-  UINT lParam = 1u | (g_keyDown[vk] || !bDown ? 1u << 30 : 0u) | (!bDown ? 1u << 31 : 0u);
+  LPARAM lParam = ZmrPlat_KeyParam(bDown != 0, g_keyDown[vk] != 0);
   g_keyDown[vk] = bDown ? 1 : 0;
   if (bDown) g_keyPresses.Press(vk);
-  Feed(hWnd, bDown ? ZMR_WM_KEYDOWN : ZMR_WM_KEYUP, MessageVk(vk), (LPARAM)lParam);
+  Feed(hWnd, bDown ? ZMR_WM_KEYDOWN : ZMR_WM_KEYUP, ZmrPlat_MessageVk(vk), lParam);
 }
 
 void ZmrHeadless_PointerEvent(ZMR_HWND hWnd, INT x, INT y) {
   g_nPointerX = x;
   g_nPointerY = y;
-  Feed(hWnd, ZMR_WM_MOUSEMOVE, g_bButtonDown ? ZMR_MK_LBUTTON : 0, PackXY(x, y));
+  Feed(hWnd, ZMR_WM_MOUSEMOVE, g_bButtonDown ? ZMR_MK_LBUTTON : 0, ZmrPlat_PointerParam(x, y));
 }
 
 void ZmrHeadless_ButtonEvent(ZMR_HWND hWnd, BOOL bDown) {
   g_bButtonDown = bDown != 0;
   if (bDown) g_buttonPresses.Press(0);
   Feed(hWnd, bDown ? ZMR_WM_LBUTTONDOWN : ZMR_WM_LBUTTONUP, bDown ? ZMR_MK_LBUTTON : 0,
-       PackXY(g_nPointerX, g_nPointerY));
+       ZmrPlat_PointerParam(g_nPointerX, g_nPointerY));
 }
 
 void ZmrHeadless_CloseEvent(ZMR_HWND hWnd) { Feed(hWnd, ZMR_WM_CLOSE, 0, 0); }

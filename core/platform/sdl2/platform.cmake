@@ -9,6 +9,7 @@ if(ZMR_GL_DESKTOP)
     ${CMAKE_CURRENT_LIST_DIR}/../posix/zmr_posix_clock.cpp)
   set(ZMR_PLATFORM_LIBS PkgConfig::SDL2)
 else()
+  pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
   set(ZMR_PLATFORM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zmr_sdl2_window.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zmr_sdl2_egl.cpp

@@ -72,8 +72,7 @@ const VkTable& Vk() {
 WPARAM VkOfScancode(SDL_Scancode sc) {
   for (int vk = 1; vk < 256; ++vk) {
     if (Vk().sc[vk][0] != sc) continue;
-    if (vk >= 0xA0 && vk <= 0xA5) return kGenericVk[(vk - 0xA0) / 2];
-    return (WPARAM)vk;
+    return ZmrPlat_MessageVk(vk);
   }
   return 0;
 }
@@ -85,8 +84,6 @@ WPARAM ButtonBits(Uint32 sdlButtons) {
   if (sdlButtons & SDL_BUTTON_MMASK) w |= ZMR_MK_MBUTTON;
   return w;
 }
-
-LPARAM PackXY(INT x, INT y) { return (LPARAM)(((UINT)y << 16) | ((UINT)x & 0xFFFFu)); }
 
 UINT ButtonMessage(Uint8 button, bool bDown) {
   switch (button) {
@@ -114,23 +111,21 @@ bool ToMessage(const SDL_Event& e, ZMR_MSG* m) {
       id = e.key.windowID;
       m->message = e.type == SDL_KEYDOWN ? ZMR_WM_KEYDOWN : ZMR_WM_KEYUP;
       m->wParam = VkOfScancode(e.key.keysym.scancode);
-      // Repeat count 1; bit 30: the key was down before; bit 31: released.
-      m->lParam = (LPARAM)(1u | (e.key.repeat || e.type == SDL_KEYUP ? 1u << 30 : 0u) |
-                           (e.type == SDL_KEYUP ? 1u << 31 : 0u));
+      m->lParam = ZmrPlat_KeyParam(e.type == SDL_KEYDOWN, e.key.repeat != 0);
       if (!m->wParam) return false;
       break;
     case SDL_MOUSEMOTION:
       id = e.motion.windowID;
       m->message = ZMR_WM_MOUSEMOVE;
       m->wParam = ButtonBits(e.motion.state);
-      m->lParam = PackXY(e.motion.x, e.motion.y);
+      m->lParam = ZmrPlat_PointerParam(e.motion.x, e.motion.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       id = e.button.windowID;
       m->message = ButtonMessage(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
       m->wParam = ButtonBits(SDL_GetMouseState(nullptr, nullptr));
-      m->lParam = PackXY(e.button.x, e.button.y);
+      m->lParam = ZmrPlat_PointerParam(e.button.x, e.button.y);
       if (!m->message) return false;
       break;
     case SDL_MOUSEWHEEL: {
@@ -139,7 +134,7 @@ bool ToMessage(const SDL_Event& e, ZMR_MSG* m) {
       Uint32 buttons = SDL_GetMouseState(&x, &y);
       m->message = ZMR_WM_MOUSEWHEEL;
       m->wParam = ((UINT)(e.wheel.y * 120) << 16) | ButtonBits(buttons);
-      m->lParam = PackXY(x, y);
+      m->lParam = ZmrPlat_PointerParam(x, y);
       break;
     }
     default: return false;
