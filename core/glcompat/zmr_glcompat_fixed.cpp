@@ -25,7 +25,11 @@ struct VectorF {
   }
 };
 
-void StoreX(GLenum pname, const GLfloat* v, GLfixed* params) {
+// A vector query through its float form, stored in 16.16 for as many values as it has.
+template <void (*GetFloats)(GLenum, GLenum, GLfloat*)>
+void GetVectorX(GLenum object, GLenum pname, GLfixed* params) {
+  GLfloat v[kVectorMax] = {};
+  GetFloats(object, pname, v);
   for (INT i = 0, n = ZmrGl_VectorCount(pname); i < n; ++i) params[i] = ParamToX(pname, v[i]);
 }
 
@@ -219,32 +223,25 @@ void ZMR_glGetClipPlanex(GLenum plane, GLfixed* equation) {
   for (INT i = 0; i < 4; ++i) equation[i] = ZmrGl_DToXSaturated(d[i]);
 }
 void ZMR_glGetFixedv(GLenum pname, GLfixed* params) {
-  if (pname == GL_COMPRESSED_TEXTURE_FORMATS) {
-    // A list of format enums, as long as the driver makes it: stored unconverted.
+  if (pname == GL_COMPRESSED_TEXTURE_FORMATS || pname == GL_PROGRAM_BINARY_FORMATS ||
+      pname == GL_SHADER_BINARY_FORMATS) {
+    // Lists of format enums, as long as the driver makes them: stored unconverted.
     glGetIntegerv(pname, params);
     return;
   }
-  GLfloat v[16] = {};
+  GLfloat v[16] = {};  // the longest other state, a matrix
   glGetFloatv(pname, v);
   for (INT i = 0, n = StateCount(pname); i < n; ++i) params[i] = ParamToX(pname, v[i]);
 }
 void ZMR_glGetLightxv(GLenum light, GLenum pname, GLfixed* params) {
-  GLfloat v[kVectorMax] = {};
-  glGetLightfv(light, pname, v);
-  StoreX(pname, v, params);
+  GetVectorX<glGetLightfv>(light, pname, params);
 }
 void ZMR_glGetMaterialxv(GLenum face, GLenum pname, GLfixed* params) {
-  GLfloat v[kVectorMax] = {};
-  glGetMaterialfv(face, pname, v);
-  StoreX(pname, v, params);
+  GetVectorX<glGetMaterialfv>(face, pname, params);
 }
 void ZMR_glGetTexEnvxv(GLenum env, GLenum pname, GLfixed* params) {
-  GLfloat v[kVectorMax] = {};
-  glGetTexEnvfv(env, pname, v);
-  StoreX(pname, v, params);
+  GetVectorX<glGetTexEnvfv>(env, pname, params);
 }
 void ZMR_glGetTexParameterxv(GLenum target, GLenum pname, GLfixed* params) {
-  GLfloat v[kVectorMax] = {};
-  glGetTexParameterfv(target, pname, v);
-  StoreX(pname, v, params);
+  GetVectorX<glGetTexParameterfv>(target, pname, params);
 }
