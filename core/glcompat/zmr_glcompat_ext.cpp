@@ -117,11 +117,12 @@ INT ZmrGl_LoadExtensions(ZmrGl_Lookup pLookup) {
       sLookup = f.sCoreName;
     g_pExt[i] = (sLookup && pLookup) ? pLookup(sLookup) : nullptr;
   }
-  for (EExt e : kRequired) {
-    if (!g_pExt[e]) {
-      std::printf("Sorry !!! This device cannot be emulating.\n");
-      return ZMR_EFAIL;
-    }
+  // GL 1.2 brings the packed 16-bit texel types and clamp-to-edge that textures use.
+  bool bServed = nVersion >= 12;
+  for (EExt e : kRequired) bServed = bServed && g_pExt[e];
+  if (!bServed) {
+    std::printf("Sorry !!! This device cannot be emulating.\n");
+    return ZMR_EFAIL;
   }
   return 0;
 }

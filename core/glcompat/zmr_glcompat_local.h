@@ -12,7 +12,7 @@ typedef void* (*ZmrGl_Lookup)(const char* sName);
 // when its extension is in GL_EXTENSIONS or the context's version has the core function,
 // since a dispatching libGL answers any gl* name with a stub. Returns -1, after
 // "Sorry !!! This device cannot be emulating.", when one of the four that the device needs
-// is missing; the others found stay stored either way.
+// is missing or the context is older than GL 1.2; the pointers found stay stored either way.
 INT ZmrGl_LoadExtensions(ZmrGl_Lookup pLookup);
 
 // "It is only supported on the TVK."; the result of the print.

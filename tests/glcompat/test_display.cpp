@@ -104,14 +104,14 @@ TEST(DesktopDisplay, FailuresPrintTheStepAndTheTearDown) {
   EXPECT_EQ(c.sOut.substr(c.sOut.size() - std::strlen(kTvk)), kTvk);
 }
 
-// Mesa told to offer neither multitexturing nor buffer objects, and an old version, so that
-// neither the extension list nor the version brings them. Its dispatching libGL would still
-// answer the lookup of every name.
-TEST(DesktopDisplay, RequiredEntryPointsMissingFailTheSetUp) {
-  setenv("MESA_EXTENSION_OVERRIDE", "-GL_ARB_multitexture -GL_ARB_vertex_buffer_object", 1);
-  setenv("MESA_GL_VERSION_OVERRIDE", "1.2", 1);
+// Mesa's overrides make an old driver: neither the extension list nor the version brings
+// the functions (its dispatching libGL would still answer the lookup of every name), or the
+// version is older than the 1.2 that textures need.
+std::string CreateOnOldDriver(const char* sExtensions, const char* sVersion) {
+  setenv("MESA_EXTENSION_OVERRIDE", sExtensions, 1);
+  setenv("MESA_GL_VERSION_OVERRIDE", sVersion, 1);
   ZMR_HWND hWnd = ZMR_CreateWindow(Proc, "old driver", 64, 48);
-  ASSERT_NE(hWnd, nullptr);
+  EXPECT_NE(hWnd, nullptr);
   PZMR_DEVICE pDev = nullptr;
   Created c = CreateCapturing(hWnd, &pDev);
   EXPECT_EQ(c.nResult, (INT)0xF0000002);
@@ -121,12 +121,28 @@ TEST(DesktopDisplay, RequiredEntryPointsMissingFailTheSetUp) {
   std::string sOurs, sLine;
   while (std::getline(lines, sLine))
     if (sLine.rfind("Mesa", 0) != 0) sOurs += sLine + "\n";
-  EXPECT_EQ(sOurs, std::string("eglCreateWindowSurface() Success\n"
-                               "eglCreateContext() Success\n"
-                               "eglMakeCurrent() Success\n"
-                               "Sorry !!! This device cannot be emulating.\n"
-                               "Initialize Device Failed.\n") +
-                       kTvk);
+  return sOurs;
+}
+
+const std::string kRefused = std::string(
+                                 "eglCreateWindowSurface() Success\n"
+                                 "eglCreateContext() Success\n"
+                                 "eglMakeCurrent() Success\n"
+                                 "Sorry !!! This device cannot be emulating.\n"
+                                 "Initialize Device Failed.\n") +
+                             kTvk;
+
+// The context asks for 1.2; a driver that can give only 1.1 refuses it.
+TEST(DesktopDisplay, GlOlderThan12FailsTheSetUp) {
+  const std::string sOut = CreateOnOldDriver("", "1.1");
+  EXPECT_EQ(sOut.rfind("eglCreateWindowSurface() Success\nErr: ", 0), 0u) << sOut;
+  EXPECT_NE(sOut.find("zmr_device_create.cpp \teglCreateContext() Failed\n"), std::string::npos)
+      << sOut;
+}
+
+TEST(DesktopDisplay, RequiredEntryPointsMissingFailTheSetUp) {
+  EXPECT_EQ(CreateOnOldDriver("-GL_ARB_multitexture -GL_ARB_vertex_buffer_object", "1.2"),
+            kRefused);
 
   // The buffer functions were not found either: the calls print and answer false.
   testing::internal::CaptureStdout();
