@@ -1,6 +1,6 @@
 // SDL2 back end for desktop OpenGL: EGL emulated over an OpenGL window and a compatibility
 // context made through SDL's GL support (GLX here, whatever SDL uses elsewhere), and the
-// display calls of the platform interface on top of it.
+// device's EGL steps (platform/egl/zmr_egl.h) answered by it in place of real EGL.
 #include <SDL.h>
 
 #include "ZMR_GL.h"
