@@ -62,7 +62,8 @@ typedef int32_t GLclampx;
 #endif
 
 // Over the extension functions (or their core forms); a missing one prints
-// "Err: Call <name>" and "It is only supported on the TVK." and does nothing.
+// "Err: Call <name>" and "It is only supported on the TVK." (glPointParameterf, x and xv
+// only the second) and does nothing; glIsBuffer then answers false.
 ZMR_API void ZMR_glActiveTexture(GLenum texture);
 ZMR_API void ZMR_glClientActiveTexture(GLenum texture);
 ZMR_API void ZMR_glCompressedTexImage2D(GLenum target, GLint level, GLenum internalformat,
