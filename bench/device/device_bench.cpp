@@ -1,7 +1,8 @@
 // One textured indexed draw of a 1,000-triangle mesh through the device, against the same
-// GL calls made directly. Each pass ends with glFinish so that both pay for the drawing; with
-// the rasteriser on the calling thread the CPU time is the whole cost.
-#include <GLES/gl.h>
+// GL calls made directly (on the desktop back end, desktop GL's own, without the layer).
+// Each pass ends with glFinish so that both pay for the drawing; with the rasteriser on the
+// calling thread the CPU time is the whole cost.
+#include "ZMR_GL.h"
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,6 +11,13 @@
 
 #include "ZMR_Base.h"
 #include "../../tests/device/fake_texture.h"
+
+#if ZMR_GL_DESKTOP
+// On the desktop back end the direct side makes desktop GL's own calls, not the
+// compatibility layer's that ZMR_GL.h maps these names onto.
+#undef glActiveTexture
+#undef glClientActiveTexture
+#endif
 
 namespace {
 
@@ -82,8 +90,10 @@ void BM_DeviceDrawIndexedPrimitiveUPf(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * (int64_t)(s.idx.size() / 3));
 }
 
-// The calls the device makes for this format with one texture, written out by hand.
-void BM_DirectGlCalls(benchmark::State& state) {
+// The calls the device makes for this format with one texture, written out by hand; the two
+// texture-unit calls are the ones that the desktop back end serves through its layer.
+template <void (*ActiveTexture)(GLenum), void (*ClientActiveTexture)(GLenum)>
+void DrawByHand(benchmark::State& state) {
   Scene& s = TheScene();
   if (!s.pDev) {
     state.SkipWithError("no device");
@@ -96,8 +106,8 @@ void BM_DirectGlCalls(benchmark::State& state) {
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, kStride, pVtx);
-    glActiveTexture(GL_TEXTURE0);
-    glClientActiveTexture(GL_TEXTURE0);
+    ActiveTexture(GL_TEXTURE0);
+    ClientActiveTexture(GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, s.nTex);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -118,7 +128,6 @@ void BM_DirectGlCalls(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DeviceDrawIndexedPrimitiveUPf)->Repetitions(10)->ReportAggregatesOnly(true);
-BENCHMARK(BM_DirectGlCalls)->Repetitions(10)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -126,6 +135,17 @@ int main(int argc, char** argv) {
   // A software rasteriser's worker threads make glFinish timings swing with the machine's
   // load; drawing on the calling thread keeps the two sides comparable. Set it to override.
   setenv("LP_NUM_THREADS", "0", 0);
+  benchmark::RegisterBenchmark("BM_DirectGlCalls",
+                               DrawByHand<glActiveTexture, glClientActiveTexture>)
+      ->Repetitions(10)
+      ->ReportAggregatesOnly(true);
+#if ZMR_GL_DESKTOP
+  // The same calls with the two texture-unit ones through the layer: its own cost.
+  benchmark::RegisterBenchmark("BM_LayerGlCalls",
+                               DrawByHand<ZMR_glActiveTexture, ZMR_glClientActiveTexture>)
+      ->Repetitions(10)
+      ->ReportAggregatesOnly(true);
+#endif
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -1,7 +1,7 @@
 // Transforms, render states, clear and present of the rendering device.
 #include "device/zmr_device.h"
 
-#include <GLES/gl.h>
+#include "ZMR_GL.h"
 #include <cmath>
 #include <cstring>
 

@@ -2,11 +2,20 @@
 // on the application's window, the entry-point check, and the first cleared frame.
 #include "device/zmr_device.h"
 
-#include <GLES/gl.h>
 #include <cstdio>
+
+#include "ZMR_GL.h"
 
 #include "platform/egl/zmr_egl.h"
 #include "util/zmr_log.h"
+
+#if ZMR_GL_DESKTOP
+
+#include "glcompat/zmr_glcompat_local.h"
+
+INT CZmrDevice::LoadExtensions() { return ZmrGl_LoadExtensions(ZmrEgl_GetProcAddress); }
+
+#else
 
 namespace {
 
@@ -18,17 +27,28 @@ const char* const kRequiredEntryPoints[] = {
     "glGenBuffers",
 };
 
+// A dispatching EGL answers any gl* name with a stub, so the lookup alone proves nothing:
+// the context must be OpenGL ES 1.1 or later ("OpenGL ES-CM 1.1").
+bool IsEs11Context() {
+  const char* s = (const char*)glGetString(GL_VERSION);
+  int nMajor = 0, nMinor = 0;
+  return s && std::sscanf(s, "OpenGL ES-C%*c %d.%d", &nMajor, &nMinor) == 2 &&
+         (nMajor > 1 || (nMajor == 1 && nMinor >= 1));
+}
+
 }  // namespace
 
 INT CZmrDevice::LoadExtensions() {
-  for (const char* sName : kRequiredEntryPoints) {
-    if (!ZmrEgl_GetProcAddress(sName)) {
-      std::printf("Sorry !!! This device cannot be emulating.\n");
-      return -1;
-    }
+  bool bFound = IsEs11Context();
+  for (const char* sName : kRequiredEntryPoints) bFound = bFound && ZmrEgl_GetProcAddress(sName);
+  if (!bFound) {
+    std::printf("Sorry !!! This device cannot be emulating.\n");
+    return -1;
   }
   return 0;
 }
+
+#endif
 
 INT CZmrDevice::Create(ZMR_HANDLE hWnd, ZMR_HANDLE, ZMR_HANDLE, ZMR_HANDLE) {
   if (!hWnd) return ZMR_EUNKNOWN;

@@ -1,7 +1,7 @@
 // Texture objects: a GL ES texture made from an image file, caller pixels, or empty.
 #include "texture/zmr_texture.h"
 
-#include <GLES/gl.h>
+#include "ZMR_GL.h"
 #include "util/zmr_log.h"
 #include "util/zmr_util_local.h"
 

@@ -2,7 +2,7 @@
 #ifndef DEVICE_FIXTURE_H
 #define DEVICE_FIXTURE_H
 
-#include <GLES/gl.h>
+#include "ZMR_GL.h"
 #include <gtest/gtest.h>
 
 #include <array>

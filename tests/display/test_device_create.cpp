@@ -2,7 +2,7 @@
 // current, its failures and the tear-down.
 #include <gtest/gtest.h>
 
-#include <GLES/gl.h>
+#include "ZMR_GL.h"
 #include <cstring>
 #include <string>
 #include <vector>

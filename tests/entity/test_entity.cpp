@@ -1,7 +1,7 @@
 // Grid and axis objects: the vertices they draw and the pixels they leave on real GL.
 #include <gtest/gtest.h>
 
-#include <GLES/gl.h>
+#include "ZMR_GL.h"
 
 #include <cmath>
 #include <cstdlib>

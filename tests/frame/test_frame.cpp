@@ -2,7 +2,7 @@
 // close, failing hooks, the frame-rate measurement and the clean-up order.
 #include <gtest/gtest.h>
 
-#include <GLES/gl.h>
+#include "ZMR_GL.h"
 #include <cstdio>
 #include <string>
 #include <vector>

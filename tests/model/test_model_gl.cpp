@@ -1,5 +1,5 @@
 // Textured models drawn on real OpenGL ES: what appears on screen.
-#include <GLES/gl.h>
+#include "ZMR_GL.h"
 #include <array>
 #include "model_fixture.h"
 

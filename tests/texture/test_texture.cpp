@@ -1,5 +1,5 @@
 // Texture objects on real GL ES: each kind drawn full-screen and read back.
-#include <GLES/gl.h>
+#include "ZMR_GL.h"
 #include <gtest/gtest.h>
 
 #include <array>

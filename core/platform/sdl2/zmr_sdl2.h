@@ -7,5 +7,8 @@
 
 // The window system's own handles of the window; false when SDL cannot give them.
 bool ZmrSdl_GetWmInfo(SDL_Window* pSdl, SDL_SysWMinfo* pInfo);
+// What the display back end needs settled before a window is made: sets its SDL attributes
+// and returns the window flags to add (the OpenGL flag for desktop GL, none for EGL).
+Uint32 ZmrSdl_PrepareWindow();
 
 #endif

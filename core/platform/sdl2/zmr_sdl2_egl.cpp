@@ -31,6 +31,9 @@ const WaylandEgl& Wayland() {
 
 }  // namespace
 
+// EGL draws into any window.
+Uint32 ZmrSdl_PrepareWindow() { return 0; }
+
 BOOL ZmrPlat_GetEglTarget(ZMR_HWND hWnd, ZmrPlatEglTarget* pTarget) {
   SDL_Window* pSdl = (SDL_Window*)hWnd;
   SDL_SysWMinfo info;

@@ -215,7 +215,8 @@ bool ZmrSdl_GetWmInfo(SDL_Window* pSdl, SDL_SysWMinfo* pInfo) {
 
 ZMR_HWND ZmrPlat_CreateWindow(const char* sTitle, INT nWidth, INT nHeight) {
   if (!StartVideo()) return nullptr;
-  SDL_Window* pSdl = SDL_CreateWindow(sTitle, 1, 1, nWidth, nHeight, SDL_WINDOW_SHOWN);
+  SDL_Window* pSdl =
+      SDL_CreateWindow(sTitle, 1, 1, nWidth, nHeight, SDL_WINDOW_SHOWN | ZmrSdl_PrepareWindow());
   if (!pSdl) {
     ZMR_LOGERR("SDL_CreateWindow() Failed: %s\n", SDL_GetError());
     return nullptr;

@@ -1,0 +1,213 @@
+// The OpenGL ES entry points that desktop GL serves only through extensions or later
+// versions: the eighteen functions found for the current context, the calls forwarded
+// through them, FindExtension, and the entry points the desktop cannot serve.
+#include <cstdio>
+#include <cstring>
+
+#include "ZMR_Util.h"
+#include "glcompat/zmr_glcompat_local.h"
+
+#include <GL/glext.h>  // the extension functions' pointer types
+
+namespace {
+
+enum EExt {
+  EXT_ACTIVE_TEXTURE,
+  EXT_CLIENT_ACTIVE_TEXTURE,
+  EXT_COMPRESSED_TEX_IMAGE_2D,
+  EXT_COMPRESSED_TEX_SUB_IMAGE_2D,
+  EXT_MULTI_TEX_COORD_4F,
+  EXT_SAMPLE_COVERAGE,
+  EXT_BIND_BUFFER,
+  EXT_BUFFER_DATA,
+  EXT_CURRENT_PALETTE_MATRIX,
+  EXT_DELETE_BUFFERS,
+  EXT_BUFFER_SUB_DATA,
+  EXT_GEN_BUFFERS,
+  EXT_GET_BUFFER_PARAMETERIV,
+  EXT_MATRIX_INDEX_POINTER,
+  EXT_WEIGHT_POINTER,
+  EXT_POINT_PARAMETERFV,
+  EXT_POINT_PARAMETERF,
+  EXT_IS_BUFFER,
+  EXT_COUNT
+};
+
+struct ExtFunction {
+  const char* sName;       // the extension function
+  const char* sExtension;  // the extension that brings it
+  INT nCoreVersion;        // major * 10 + minor of the version that has it in core; 0: none
+  const char* sCoreName;
+};
+
+const ExtFunction kExtFunctions[EXT_COUNT] = {
+    {"glActiveTextureARB", "GL_ARB_multitexture", 13, "glActiveTexture"},
+    {"glClientActiveTextureARB", "GL_ARB_multitexture", 13, "glClientActiveTexture"},
+    {"glCompressedTexImage2DARB", "GL_ARB_texture_compression", 13, "glCompressedTexImage2D"},
+    {"glCompressedTexSubImage2DARB", "GL_ARB_texture_compression", 13, "glCompressedTexSubImage2D"},
+    {"glMultiTexCoord4fARB", "GL_ARB_multitexture", 13, "glMultiTexCoord4f"},
+    {"glSampleCoverageARB", "GL_ARB_multisample", 13, "glSampleCoverage"},
+    {"glBindBufferARB", "GL_ARB_vertex_buffer_object", 15, "glBindBuffer"},
+    {"glBufferDataARB", "GL_ARB_vertex_buffer_object", 15, "glBufferData"},
+    {"glCurrentPaletteMatrixARB", "GL_ARB_matrix_palette", 0, nullptr},
+    {"glDeleteBuffersARB", "GL_ARB_vertex_buffer_object", 15, "glDeleteBuffers"},
+    {"glBufferSubDataARB", "GL_ARB_vertex_buffer_object", 15, "glBufferSubData"},
+    {"glGenBuffersARB", "GL_ARB_vertex_buffer_object", 15, "glGenBuffers"},
+    {"glGetBufferParameterivARB", "GL_ARB_vertex_buffer_object", 15, "glGetBufferParameteriv"},
+    {"glMatrixIndexPointerARB", "GL_ARB_matrix_palette", 0, nullptr},
+    {"glWeightPointerARB", "GL_ARB_vertex_blend", 0, nullptr},
+    {"glPointParameterfvARB", "GL_ARB_point_parameters", 14, "glPointParameterfv"},
+    {"glPointParameterfARB", "GL_ARB_point_parameters", 14, "glPointParameterf"},
+    {"glIsBufferARB", "GL_ARB_vertex_buffer_object", 15, "glIsBuffer"},
+};
+
+const EExt kRequired[] = {EXT_ACTIVE_TEXTURE, EXT_CLIENT_ACTIVE_TEXTURE, EXT_BIND_BUFFER,
+                          EXT_GEN_BUFFERS};
+
+// Filled by each lookup; they belong to the context that was current then.
+void* g_pExt[EXT_COUNT];
+
+// The function, or null after the "Err: Call" line (when bNamed) and the unsupported line.
+template <class Fn>
+Fn Found(EExt e, bool bNamed = true) {
+  void* p = g_pExt[e];
+  if (!p) {
+    if (bNamed) std::printf("Err: Call %s\n", kExtFunctions[e].sName);
+    ZmrGl_Unsupported();
+  }
+  return reinterpret_cast<Fn>(p);
+}
+
+// major * 10 + minor of a desktop version string ("4.5 (Compatibility Profile) Mesa ...").
+INT ContextVersion() {
+  const char* s = (const char*)glGetString(GL_VERSION);
+  int nMajor = 0, nMinor = 0;
+  if (!s || std::sscanf(s, "%d.%d", &nMajor, &nMinor) != 2) return 0;
+  return nMajor * 10 + (nMinor > 9 ? 9 : nMinor);
+}
+
+}  // namespace
+
+INT ZmrGl_Unsupported() { return std::printf("It is only supported on the TVK.\n"); }
+
+INT FindExtension(const char* sName, const char* sList) {
+  if (!sName || !sList) return -1;
+  const size_t nName = std::strlen(sName);
+  const char* p = sList;
+  while (*p) {
+    while (*p == ' ') ++p;
+    const char* pEnd = p;
+    while (*pEnd && *pEnd != ' ') ++pEnd;
+    const size_t nToken = (size_t)(pEnd - p);
+    if (nToken && nToken == nName && KzStr_CompareNoCaseN(p, sName, (INT)nName) == 0) return 0;
+    p = pEnd;
+  }
+  return -1;
+}
+
+INT ZmrGl_LoadExtensions(ZmrGl_Lookup pLookup) {
+  const char* sList = (const char*)glGetString(GL_EXTENSIONS);
+  const INT nVersion = ContextVersion();
+  for (INT i = 0; i < EXT_COUNT; ++i) {
+    const ExtFunction& f = kExtFunctions[i];
+    const char* sLookup = nullptr;
+    if (FindExtension(f.sExtension, sList) == 0)
+      sLookup = f.sName;
+    else if (f.nCoreVersion && nVersion >= f.nCoreVersion)
+      sLookup = f.sCoreName;
+    g_pExt[i] = (sLookup && pLookup) ? pLookup(sLookup) : nullptr;
+  }
+  // GL 1.2 brings the packed 16-bit texel types and clamp-to-edge that textures use.
+  bool bServed = nVersion >= 12;
+  for (EExt e : kRequired) bServed = bServed && g_pExt[e];
+  if (!bServed) {
+    std::printf("Sorry !!! This device cannot be emulating.\n");
+    return ZMR_EFAIL;
+  }
+  return 0;
+}
+
+void ZMR_glActiveTexture(GLenum texture) {
+  if (auto f = Found<PFNGLACTIVETEXTUREARBPROC>(EXT_ACTIVE_TEXTURE)) f(texture);
+}
+void ZMR_glClientActiveTexture(GLenum texture) {
+  if (auto f = Found<PFNGLCLIENTACTIVETEXTUREARBPROC>(EXT_CLIENT_ACTIVE_TEXTURE)) f(texture);
+}
+void ZMR_glCompressedTexImage2D(GLenum target, GLint level, GLenum internalformat, GLsizei width,
+                                GLsizei height, GLint border, GLsizei imageSize,
+                                const GLvoid* data) {
+  if (auto f = Found<PFNGLCOMPRESSEDTEXIMAGE2DARBPROC>(EXT_COMPRESSED_TEX_IMAGE_2D))
+    f(target, level, internalformat, width, height, border, imageSize, data);
+}
+void ZMR_glCompressedTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset,
+                                   GLsizei width, GLsizei height, GLenum format, GLsizei imageSize,
+                                   const GLvoid* data) {
+  if (auto f = Found<PFNGLCOMPRESSEDTEXSUBIMAGE2DARBPROC>(EXT_COMPRESSED_TEX_SUB_IMAGE_2D))
+    f(target, level, xoffset, yoffset, width, height, format, imageSize, data);
+}
+void ZMR_glMultiTexCoord4f(GLenum target, GLfloat s, GLfloat t, GLfloat r, GLfloat q) {
+  if (auto f = Found<PFNGLMULTITEXCOORD4FARBPROC>(EXT_MULTI_TEX_COORD_4F)) f(target, s, t, r, q);
+}
+void ZMR_glMultiTexCoord4x(GLenum target, GLfixed s, GLfixed t, GLfixed r, GLfixed q) {
+  if (auto f = Found<PFNGLMULTITEXCOORD4FARBPROC>(EXT_MULTI_TEX_COORD_4F))
+    f(target, ZmrGl_XToF(s), ZmrGl_XToF(t), ZmrGl_XToF(r), ZmrGl_XToF(q));
+}
+void ZMR_glSampleCoverage(GLclampf value, GLboolean invert) {
+  if (auto f = Found<PFNGLSAMPLECOVERAGEARBPROC>(EXT_SAMPLE_COVERAGE)) f(value, invert);
+}
+void ZMR_glSampleCoveragex(GLclampx value, GLboolean invert) {
+  if (auto f = Found<PFNGLSAMPLECOVERAGEARBPROC>(EXT_SAMPLE_COVERAGE)) f(ZmrGl_XToF(value), invert);
+}
+void ZMR_glBindBuffer(GLenum target, GLuint buffer) {
+  if (auto f = Found<PFNGLBINDBUFFERARBPROC>(EXT_BIND_BUFFER)) f(target, buffer);
+}
+void ZMR_glBufferData(GLenum target, ptrdiff_t size, const GLvoid* data, GLenum usage) {
+  if (auto f = Found<PFNGLBUFFERDATAARBPROC>(EXT_BUFFER_DATA)) f(target, size, data, usage);
+}
+void ZMR_glBufferSubData(GLenum target, ptrdiff_t offset, ptrdiff_t size, const GLvoid* data) {
+  if (auto f = Found<PFNGLBUFFERSUBDATAARBPROC>(EXT_BUFFER_SUB_DATA)) f(target, offset, size, data);
+}
+void ZMR_glDeleteBuffers(GLsizei n, const GLuint* buffers) {
+  if (auto f = Found<PFNGLDELETEBUFFERSARBPROC>(EXT_DELETE_BUFFERS)) f(n, buffers);
+}
+void ZMR_glGenBuffers(GLsizei n, GLuint* buffers) {
+  if (auto f = Found<PFNGLGENBUFFERSARBPROC>(EXT_GEN_BUFFERS)) f(n, buffers);
+}
+void ZMR_glGetBufferParameteriv(GLenum target, GLenum pname, GLint* params) {
+  if (auto f = Found<PFNGLGETBUFFERPARAMETERIVARBPROC>(EXT_GET_BUFFER_PARAMETERIV))
+    f(target, pname, params);
+}
+GLboolean ZMR_glIsBuffer(GLuint buffer) {
+  auto f = Found<PFNGLISBUFFERARBPROC>(EXT_IS_BUFFER);
+  return f ? (GLboolean)(f(buffer) & 0xFF) : GL_FALSE;
+}
+void ZMR_glCurrentPaletteMatrixOES(GLuint index) {
+  if (auto f = Found<PFNGLCURRENTPALETTEMATRIXARBPROC>(EXT_CURRENT_PALETTE_MATRIX)) f((GLint)index);
+}
+void ZMR_glMatrixIndexPointerOES(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer) {
+  if (auto f = Found<PFNGLMATRIXINDEXPOINTERARBPROC>(EXT_MATRIX_INDEX_POINTER))
+    f(size, type, stride, pointer);
+}
+void ZMR_glWeightPointerOES(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer) {
+  if (auto f = Found<PFNGLWEIGHTPOINTERARBPROC>(EXT_WEIGHT_POINTER)) f(size, type, stride, pointer);
+}
+void ZMR_glPointParameterf(GLenum pname, GLfloat param) {
+  if (auto f = Found<PFNGLPOINTPARAMETERFARBPROC>(EXT_POINT_PARAMETERF, false)) f(pname, param);
+}
+void ZMR_glPointParameterx(GLenum pname, GLfixed param) {
+  if (auto f = Found<PFNGLPOINTPARAMETERFARBPROC>(EXT_POINT_PARAMETERF, false))
+    f(pname, ZmrGl_XToF(param));
+}
+void ZMR_glPointParameterfv(GLenum pname, const GLfloat* params) {
+  if (auto f = Found<PFNGLPOINTPARAMETERFVARBPROC>(EXT_POINT_PARAMETERFV)) f(pname, params);
+}
+void ZMR_glPointParameterxv(GLenum pname, const GLfixed* params) {
+  auto f = Found<PFNGLPOINTPARAMETERFVARBPROC>(EXT_POINT_PARAMETERFV, false);
+  if (!f) return;
+  GLfloat v[4] = {};
+  for (INT i = 0, n = ZmrGl_VectorCount(pname); i < n; ++i) v[i] = ZmrGl_XToF(params[i]);
+  f(pname, v);
+}
+
+void ZMR_glPointSizePointerOES(GLenum, GLsizei, const GLvoid*) { ZmrGl_Unsupported(); }
+void ZMR_glLoadPaletteFromModelViewMatrixOES(void) { ZmrGl_Unsupported(); }

@@ -1,0 +1,39 @@
+// Shared by the files of the OpenGL ES compatibility layer: the eighteen extension
+// functions, the unsupported-call message and the parameter tables.
+#ifndef ZMR_GLCOMPAT_LOCAL_H
+#define ZMR_GLCOMPAT_LOCAL_H
+
+#include "ZMR_GL.h"
+
+// The platform's lookup of a GL function by name (null when it has none).
+typedef void* (*ZmrGl_Lookup)(const char* sName);
+
+// Fills the eighteen extension pointers for the current context. A pointer is taken only
+// when its extension is in GL_EXTENSIONS or the context's version has the core function,
+// since a dispatching libGL answers any gl* name with a stub. Returns -1, after
+// "Sorry !!! This device cannot be emulating.", when one of the four that the device needs
+// is missing or the context is older than GL 1.2; the pointers found stay stored either way.
+INT ZmrGl_LoadExtensions(ZmrGl_Lookup pLookup);
+
+// "It is only supported on the TVK."; the result of the print.
+INT ZmrGl_Unsupported();
+
+// How many values a light, material, fog, light-model, texture-environment or point
+// parameter has (1 for any parameter that is not a vector).
+INT ZmrGl_VectorCount(GLenum pname);
+// Whether a parameter's value is an enumerated or boolean one, passed unconverted in the
+// fixed forms and queries.
+bool ZmrGl_IsEnumParam(GLenum pname);
+
+inline GLfloat ZmrGl_XToF(GLfixed x) { return (GLfloat)x / 65536.0f; }
+inline GLdouble ZmrGl_XToD(GLfixed x) { return (GLdouble)x / 65536.0; }
+// A queried value in 16.16, held at the ends of the range instead of wrapping.
+inline GLfixed ZmrGl_DToXSaturated(GLdouble v) {
+  const GLdouble x = v * 65536.0;
+  if (x != x) return 0;
+  if (x >= 2147483647.0) return 2147483647;
+  if (x <= -2147483648.0) return (GLfixed)-2147483647 - 1;
+  return (GLfixed)x;
+}
+
+#endif
