@@ -40,8 +40,9 @@ install(TARGETS zmr20 zmx20 zmrapp EXPORT zmr20Targets
 
 # Every public header, whichever subsystem added it, and the frame's header.
 file(GLOB ZMR_PUBLIC_HEADERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/include/*.h)
-install(FILES ${ZMR_PUBLIC_HEADERS} ${PROJECT_SOURCE_DIR}/examples/meshshow/zmr_app.h
-  DESTINATION ${ZMR_INSTALL_INCLUDEDIR})
+# ZMR_GLConfig.h, written by the configure step, tells ZMR_GL.h which GL this build uses.
+install(FILES ${ZMR_PUBLIC_HEADERS} ${CMAKE_BINARY_DIR}/include/ZMR_GLConfig.h
+  ${PROJECT_SOURCE_DIR}/examples/meshshow/zmr_app.h DESTINATION ${ZMR_INSTALL_INCLUDEDIR})
 
 install(EXPORT zmr20Targets NAMESPACE zmr20:: DESTINATION ${ZMR_INSTALL_CMAKEDIR})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/zmr20Config.cmake.in

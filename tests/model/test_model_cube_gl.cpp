@@ -1,7 +1,7 @@
 // A box-mapped cube (fixtures/cube_boxmap.ase) drawn on real OpenGL ES through the model
 // viewer's camera: in several orientations, every face of the file must show, at points
 // inside each of its triangles, the texture colour that the file's u, v give there.
-#include <GLES/gl.h>
+#include "ZMR_GL.h"
 
 #include <array>
 #include <cmath>

@@ -5,7 +5,7 @@
 // its own, so port 20000 is free for each.
 #include <gtest/gtest.h>
 
-#include <GLES/gl.h>
+#include "ZMR_GL.h"
 
 #include <cstring>
 #include <memory>

@@ -4,17 +4,15 @@
 #include <string>
 
 #include "ZMR_Base.h"
+#include "ZMR_GL.h"
 #include "ZMR_Image.h"
 #include "ZMR_Math.h"
 #include "ZMR_Type.h"
 #include "ZMR_Util.h"
 #include "ZMX_Base.h"
 #include "ZMX_Input.h"
-#include "zmr_app.h"
-#if __has_include("ZMX_Network.h")
 #include "ZMX_Network.h"
-#define ZMR_CONSUMER_NETWORK 1
-#endif
+#include "zmr_app.h"
 
 namespace {
 
@@ -80,10 +78,11 @@ int main(int argc, char** argv) {
   CConsumerApp app;  // zmr_app.h
   Expect(g_pApp == &app && std::string(app.Title()) == "ZMR_Tutorial", "CAppZmr");
 
-#ifdef ZMR_CONSUMER_NETWORK
   Expect(ZMX_NetDeviceOpen() >= 0, "ZMX_NetDeviceOpen");  // ZMX_Network.h
   ZMX_NetDeviceClose();
-#endif
+
+  // ZMR_GL.h: the GL names of the build this kit was installed from, with no define given.
+  Expect(GL_TRIANGLES == 4 && GL_FIXED == 0x140C, "ZMR_GL.h");
 
   if (g_failures) return 1;
   printf("consumer ok\n");
