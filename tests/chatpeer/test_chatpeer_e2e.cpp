@@ -120,6 +120,9 @@ struct PeerDir {
 std::string HostTxt() { return ReadText(std::string(ZMR_SOURCE_DIR) + "/media/host.txt"); }
 
 TEST(ChatPeerProgram, TwoClientsGreetEachOtherThroughRelayhost) {
+#if !defined(ZMR_PLATFORM_SDL2)
+  GTEST_SKIP() << "keys and the mouse reach the window through X: sdl2 back end only";
+#endif
   ScratchDir serverDir;
   Program server(RELAYHOST_EXE, serverDir.Dir());
   ASSERT_TRUE(server.WaitFor("Key Open Success\nSocket: ")) << server.Console();

@@ -117,6 +117,9 @@ class RelayHostProgram : public ::testing::Test {
 };
 
 TEST_F(RelayHostProgram, PrintsItsBannerServesEndsOnStartAndRestartsAtOnce) {
+#if !defined(ZMR_PLATFORM_SDL2)
+  GTEST_SKIP() << "keys and the mouse reach the window through X: sdl2 back end only";
+#endif
   {
     Server s(Log("first.txt"));
     ASSERT_TRUE(s.WaitFor("Key Open Success\nSocket: ")) << s.Console();
