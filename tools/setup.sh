@@ -39,7 +39,7 @@ zmr_need() {
     if [ "$(id -u)" -eq 0 ]; then
         echo "Installing ($ZMR_RELEASE package names):$missing"
         DEBIAN_FRONTEND=noninteractive apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o Dpkg::Use-Pty=0 --no-install-recommends $missing
     else
         echo "Missing packages ($ZMR_RELEASE names). Install them with:"
         echo "  sudo apt-get install -y --no-install-recommends$missing"
