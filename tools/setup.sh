@@ -9,7 +9,7 @@
 set -eu
 
 ZMR_ROOT=${ZMR_ROOT:-$(cd "$(dirname "$0")/.." && pwd)}
-ZMR_RELEASE="Debian 12 (bookworm)"
+ZMR_RELEASE="Debian 12 \"bookworm\""
 
 # The kit and its example programs. Mesa's EGL and its llvmpipe driver are what the
 # system's EGL and OpenGL ES libraries load to draw without a graphics card.
