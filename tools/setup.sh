@@ -24,8 +24,9 @@ ZMR_PKGS_TEST="libgtest-dev libgmock-dev libssl-dev libx11-dev xvfb xauth xdotoo
 ZMR_PKGS_BENCH="libbenchmark-dev libglm-dev libassimp-dev"
 # The libFuzzer targets, built with clang.
 ZMR_PKGS_FUZZ="clang libclang-rt-14-dev"
-# What CI runs besides: the clean-clone check and the format check.
-ZMR_PKGS_CI="git clang-format"
+# What CI runs besides: the clean-clone check (git, and Xvfb for the viewer before the
+# tests' packages are in) and the format check.
+ZMR_PKGS_CI="git xvfb xauth clang-format"
 # A further set (cross-compilers, say) gets a list here and an option at the end.
 
 # zmr_need <package...>: installs the missing ones when root, otherwise prints the
