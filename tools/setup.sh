@@ -1,16 +1,33 @@
-# Shared set-up of the two top-level commands: installs what is missing, configures and
-# builds into <repo>/build. Sourced, not run.
+#!/bin/sh
+# Set-up shared by tools/run-meshshow, tools/run-tests, tests/fuzz/run and .ci/run: the
+# packages each part of the work needs, installed when missing, and the configure and
+# build steps. Those scripts source it; run directly, it installs the packages of
+# everything (the kit, its tests, its benchmarks and the fuzz targets).
+#
+# Package names are those of Debian 12 "bookworm"; other releases may name some of them
+# differently (the clang run-time library carries clang's version, 14 in bookworm).
 set -eu
 
-ZMR_ROOT=$(cd "$(dirname "$0")/.." && pwd)
-ZMR_BUILD=${ZMR_BUILD:-$ZMR_ROOT/build}
+ZMR_ROOT=${ZMR_ROOT:-$(cd "$(dirname "$0")/.." && pwd)}
+ZMR_RELEASE="Debian 12 \"bookworm\""
 
-# Packages for building and running the kit and its programs.
-ZMR_PKGS_RUN="cmake g++ make pkg-config libsdl2-dev libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0
-  libpng-dev libjpeg62-turbo-dev liblua5.4-dev"
-# Packages the test suite and the benchmarks need on top.
-ZMR_PKGS_TEST="libgtest-dev libgmock-dev libbenchmark-dev libglm-dev libassimp-dev xvfb xauth xdotool
-  x11-apps x11-utils imagemagick clang libclang-rt-14-dev"
+# The kit and its example programs. Mesa's EGL and its llvmpipe driver are what the
+# system's EGL and OpenGL ES libraries load to draw without a graphics card.
+ZMR_PKGS_BUILD="cmake make g++ pkg-config libsdl2-dev libegl-dev libgles-dev libegl-mesa0
+  libgl1-mesa-dri libpng-dev libjpeg62-turbo-dev liblua5.4-dev"
+# The test suite: GoogleTest; OpenSSL's SHA-256 of decoded pixels; X11 for the window
+# tests; the virtual X server and the tools the tests call (xdotool, xwd from x11-apps,
+# convert from imagemagick); ip and unshare for the network tests' private namespaces.
+ZMR_PKGS_TEST="libgtest-dev libgmock-dev libssl-dev libx11-dev xvfb xauth xdotool x11-apps
+  imagemagick iproute2 util-linux"
+# The benchmarks and the libraries they are measured against.
+ZMR_PKGS_BENCH="libbenchmark-dev libglm-dev libassimp-dev"
+# The libFuzzer targets, built with clang.
+ZMR_PKGS_FUZZ="clang libclang-rt-14-dev"
+# What CI runs besides: the clean-clone check (git, and Xvfb for the viewer before the
+# tests' packages are in) and the format check.
+ZMR_PKGS_CI="git xvfb xauth clang-format"
+# A further set (cross-compilers, say) gets a list here and an option at the end.
 
 # zmr_need <package...>: installs the missing ones when root, otherwise prints the
 # apt-get line that would and stops.
@@ -21,18 +38,39 @@ zmr_need() {
     done
     [ -z "$missing" ] && return 0
     if [ "$(id -u)" -eq 0 ]; then
-        echo "Installing:$missing"
+        echo "Installing ($ZMR_RELEASE package names):$missing"
         DEBIAN_FRONTEND=noninteractive apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o Dpkg::Use-Pty=0 --no-install-recommends $missing
     else
-        echo "Missing packages. Install them with:"
-        echo "  sudo apt-get install -y$missing"
+        echo "Missing packages ($ZMR_RELEASE names). Install them with:"
+        echo "  sudo apt-get install -y --no-install-recommends$missing"
         exit 1
     fi
 }
 
-# zmr_build [cmake options...]: configures and builds into $ZMR_BUILD.
-zmr_build() {
-    cmake -S "$ZMR_ROOT" -B "$ZMR_BUILD" "$@" > /dev/null
-    cmake --build "$ZMR_BUILD" -j "$(nproc)"
+# zmr_configure <build folder> [cmake options...]: configures quietly; shows CMake's
+# output when configuring fails.
+zmr_configure() {
+    dir=$1; shift
+    if ! log=$(cmake -S "$ZMR_ROOT" -B "$dir" "$@" 2>&1); then
+        printf '%s\n' "$log" >&2
+        echo "Configuring $dir failed (output above)." >&2
+        exit 1
+    fi
 }
+
+# zmr_build <build folder> [target...]: builds the given targets, or everything.
+zmr_build() {
+    dir=$1; shift
+    targets=""
+    for t in "$@"; do targets="$targets --target $t"; done
+    cmake --build "$dir" -j "$(nproc)" $targets
+}
+
+if [ "$(basename -- "$0")" = setup.sh ]; then
+    case "${1:-}" in
+        "") zmr_need $ZMR_PKGS_BUILD $ZMR_PKGS_TEST $ZMR_PKGS_BENCH $ZMR_PKGS_FUZZ ;;
+        *) echo "usage: tools/setup.sh   (installs what the build, tests, benchmarks and fuzzing use)" >&2
+            exit 2 ;;
+    esac
+fi

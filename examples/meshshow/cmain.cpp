@@ -1,6 +1,8 @@
 // The model viewer's scene: four animated model copies, grid, axis and the flying camera.
 #include "cmain.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 namespace {
@@ -60,7 +62,13 @@ INT CMain::Init() {
 
   // The text load writes the binary file that the next load reads.
   INT nColorKey = 0;
-  if (ZMX_CreateModel("Ase Txt", &m_pModelTxt, m_pDev, sTxt, 0, 0) < 0) return -1;
+  if (ZMX_CreateModel("Ase Txt", &m_pModelTxt, m_pDev, sTxt, 0, 0) < 0) {
+    // The loader's line does not say where it looked; the path is relative.
+    char cwd[1024];
+    printf("Model file tried: %s (working directory %s)\n", sTxt,
+           getcwd(cwd, sizeof(cwd)) ? cwd : "unknown");
+    return -1;
+  }
   m_pModelTxt->SetAttrib(ZMXMODEL_LOAD_TEXTURE, &nColorKey);
 
   if (ZMX_CreateModel("Ase Bin", &m_pModelBin, m_pDev, sBin, 0, 0) < 0) return -1;

@@ -406,6 +406,12 @@ TEST_F(Viewer, MissingModelIsReportedAndTheProgramEndsCleanly) {
     reported |= line.find("Err: ") != std::string::npos &&
                 line.find("Cannot Read Model.") != std::string::npos;
   EXPECT_TRUE(reported) << out;
+  // The next line says where the viewer looked.
+  const std::string tried =
+      "Cannot Read Model.\nModel file tried: ../../media/model/mong.ase "
+      "(working directory " +
+      fs::canonical(m_bin).string() + ")\n";
+  EXPECT_NE(out.find(tried), std::string::npos) << out;
   EXPECT_EQ(out.find("FPS: "), std::string::npos) << out;
 }
 
