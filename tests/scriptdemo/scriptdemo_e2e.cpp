@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/program_command.h"
 #include "../common/scratch_dir.h"
 
 extern char** environ;
@@ -49,8 +50,11 @@ Outcome RunScriptDemo(const std::string& dir, const std::vector<std::string>& ex
     if (!out || !err || chdir(dir.c_str()) != 0) _exit(127);
     dup2(fileno(out), 1);
     dup2(fileno(err), 2);
-    char* argv[] = {(char*)"scriptdemo", nullptr};
-    execve(SCRIPTDEMO_EXE, argv, envp.data());
+    std::vector<std::string> command = ProgramCommand(SCRIPTDEMO_EXE);
+    std::vector<char*> argv;
+    for (std::string& a : command) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   Outcome r;
@@ -172,7 +176,7 @@ TEST(ScriptDemoRepository, RunsTheRepositoryScript) {
 // abort from Lua's panic, a crash), until the run in which no allocation fails.
 TEST(ScriptDemoMemory, EveryFailedAllocationEndsCleanly) {
   ScratchTree tree(Api("LuaMyGlue(7, 'seven')"));
-  std::vector<std::string> env = {std::string("LD_PRELOAD=") + FAILREALLOC_LIB};
+  std::vector<std::string> env = {PreloadVariable(FAILREALLOC_LIB)};
   // Under the sanitizers the preloaded library comes before their run time, which it calls
   // through; a program built without them ignores the setting.
   const char* asan = getenv("ASAN_OPTIONS");

@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "../common/program_command.h"
 #include "../common/scratch_dir.h"
 #include "ZMR_Image.h"
 #include "ZMR_Util.h"
@@ -28,14 +29,8 @@ struct Result {
   std::string err;
 };
 
-// The converter's command line, behind the emulator of a cross build.
 std::vector<std::string> Command(const std::vector<std::string>& args) {
-  std::vector<std::string> argv;
-  std::istringstream emulator(ZMRCONV_EMULATOR);
-  for (std::string word; emulator >> word;) argv.push_back(word);
-  argv.push_back(ZMRCONV);
-  argv.insert(argv.end(), args.begin(), args.end());
-  return argv;
+  return ProgramCommand(ZMRCONV, args);
 }
 
 [[noreturn]] void Exec(const std::string& cwd, const std::vector<std::string>& args) {
