@@ -12,9 +12,10 @@ ZMR_ROOT=${ZMR_ROOT:-$(cd "$(dirname "$0")/.." && pwd)}
 ZMR_RELEASE="Debian 12 \"bookworm\""
 
 # The kit and its example programs. Mesa's EGL and its llvmpipe driver are what the
-# system's EGL and OpenGL ES libraries load to draw without a graphics card.
+# system's EGL and OpenGL ES libraries load to draw without a graphics card; libgl-dev is
+# the desktop OpenGL of the -DZMR_GL=desktop build.
 ZMR_PKGS_BUILD="cmake make g++ pkg-config libsdl2-dev libegl-dev libgles-dev libegl-mesa0
-  libgl1-mesa-dri libpng-dev libjpeg62-turbo-dev liblua5.4-dev"
+  libgl1-mesa-dri libgl-dev libpng-dev libjpeg62-turbo-dev liblua5.4-dev"
 # The test suite: GoogleTest; OpenSSL's SHA-256 of decoded pixels; X11 for the window
 # tests; the virtual X server and the tools the tests call (xdotool, xwd from x11-apps,
 # convert from imagemagick); ip and unshare for the network tests' private namespaces.
@@ -27,7 +28,8 @@ ZMR_PKGS_FUZZ="clang libclang-rt-14-dev"
 # What CI runs besides: the clean-clone check (git, and Xvfb for the viewer before the
 # tests' packages are in) and the format check.
 ZMR_PKGS_CI="git xvfb xauth clang-format"
-# A further set (cross-compilers, say) gets a list here and an option at the end.
+# Cross-building for the handheld's ARM has its own lists in tools/cross-tests
+# (tools/run-tests --cross <arch> installs them).
 
 # zmr_need <package...>: installs the missing ones when root, otherwise prints the
 # apt-get line that would and stops.
