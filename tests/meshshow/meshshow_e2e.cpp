@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <functional>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -254,6 +255,19 @@ class Viewer : public ::testing::Test {
     std::this_thread::sleep_for(ms);
     ASSERT_EQ(system((std::string("xdotool keyup ") + key).c_str()), 0);
   }
+
+  // Holds a key until the models' extent on screen shows the move, or for at most 5 s. The
+  // camera turns by elapsed time, so a fixed hold turns a slow (sanitizer, loaded) build
+  // by a different amount, and a long frame can turn the models off screen.
+  Extent HoldUntilMoved(const char* key, const std::function<bool(const Extent&)>& moved) {
+    EXPECT_EQ(system((std::string("xdotool keydown ") + key).c_str()), 0);
+    Extent e = ModelExtent(Screenshot());
+    for (auto end = std::chrono::steady_clock::now() + 5s;
+         !(e.n > 0 && moved(e)) && std::chrono::steady_clock::now() < end;)
+      e = ModelExtent(Screenshot());
+    EXPECT_EQ(system((std::string("xdotool keyup ") + key).c_str()), 0);
+    return e;
+  }
 };
 
 TEST_F(Viewer, DrawsClearColourAxisGridAndFourTexturedCopiesThatAnimate) {
@@ -353,16 +367,14 @@ TEST_F(Viewer, CursorKeysTurnTheCamera) {
   ASSERT_GT(start.n, 2000);
 
   // Cursor left turns the view to the left: the scene moves right.
-  Hold("Left", 100ms);
-  std::this_thread::sleep_for(100ms);
-  const Extent turned = ModelExtent(Screenshot());
+  const Extent turned =
+      HoldUntilMoved("Left", [&](const Extent& e) { return e.x0 > start.x0 + 40; });
   ASSERT_GT(turned.n, 0);
   EXPECT_GT(turned.x0, start.x0 + 40);
 
   // Cursor up turns the view down: the scene moves up.
-  Hold("Up", 100ms);
-  std::this_thread::sleep_for(100ms);
-  const Extent pitched = ModelExtent(Screenshot());
+  const Extent pitched =
+      HoldUntilMoved("Up", [&](const Extent& e) { return e.y1 < turned.y1 - 40; });
   ASSERT_GT(pitched.n, 0);
   EXPECT_LT(pitched.y1, turned.y1 - 40);
 }
