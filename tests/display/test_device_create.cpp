@@ -7,31 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "../common/device_capture.h"
 #include "ZMR_Base.h"
 #include "device/zmr_device.h"
 #include "platform/egl/zmr_egl.h"
 
-namespace {
-
-LRESULT Proc(ZMR_HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
-  return ZMR_DefWindowProc(hWnd, nMsg, wParam, lParam);
-}
-
-struct Created {
-  INT nResult;
-  std::string sOut;
-};
-Created CreateCapturing(ZMR_HANDLE hWnd, PZMR_DEVICE* pDev) {
-  testing::internal::CaptureStdout();
-  INT r = ZMR_CreateDevice(nullptr, pDev, hWnd, nullptr, nullptr, nullptr);
-  std::fflush(stdout);
-  return {r, testing::internal::GetCapturedStdout()};
-}
-
-}  // namespace
-
 TEST(DeviceCreate, SuccessPrintsEachStepAndLeavesAnEs11ContextCurrent) {
-  ZMR_HWND hWnd = ZMR_CreateWindow(Proc, "device", 320, 240);
+  ZMR_HWND hWnd = ZMR_CreateWindow(DefaultProc, "device", 320, 240);
   ASSERT_NE(hWnd, nullptr);
   PZMR_DEVICE pDev = nullptr;
   Created c = CreateCapturing(hWnd, &pDev);
@@ -92,7 +74,7 @@ TEST(DeviceCreate, SuccessPrintsEachStepAndLeavesAnEs11ContextCurrent) {
 }
 
 TEST(DeviceCreate, CanBeMadeAgainAfterDestroy) {
-  ZMR_HWND hWnd = ZMR_CreateWindow(Proc, "again", 0, 0);
+  ZMR_HWND hWnd = ZMR_CreateWindow(DefaultProc, "again", 0, 0);
   ASSERT_NE(hWnd, nullptr);
   for (int i = 0; i < 3; ++i) {
     PZMR_DEVICE pDev = nullptr;
@@ -107,8 +89,8 @@ TEST(DeviceCreate, CanBeMadeAgainAfterDestroy) {
 }
 
 TEST(DeviceCreate, TwoDevicesOnOneWindowSystemOutliveEachOther) {
-  ZMR_HWND h1 = ZMR_CreateWindow(Proc, "first", 0, 0);
-  ZMR_HWND h2 = ZMR_CreateWindow(Proc, "second", 0, 0);
+  ZMR_HWND h1 = ZMR_CreateWindow(DefaultProc, "first", 0, 0);
+  ZMR_HWND h2 = ZMR_CreateWindow(DefaultProc, "second", 0, 0);
   PZMR_DEVICE p1 = nullptr, p2 = nullptr;
   ASSERT_EQ(CreateCapturing(h1, &p1).nResult, 0);
   ASSERT_EQ(CreateCapturing(h2, &p2).nResult, 0);
@@ -152,7 +134,7 @@ TEST(DeviceCreate, Failures) {
 // A window has one surface: a second device on it is refused, and its tear-down leaves
 // the first device current and drawing.
 TEST(DeviceCreate, SecondDeviceOnTheSameWindowIsRefusedAndTheFirstStillDraws) {
-  ZMR_HWND hWnd = ZMR_CreateWindow(Proc, "shared", 64, 48);
+  ZMR_HWND hWnd = ZMR_CreateWindow(DefaultProc, "shared", 64, 48);
   ASSERT_NE(hWnd, nullptr);
   PZMR_DEVICE p1 = nullptr, p2 = (PZMR_DEVICE)&hWnd;
   ASSERT_EQ(CreateCapturing(hWnd, &p1).nResult, 0);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/device_capture.h"
 #include "ZMR_Base.h"
 #include "ZMR_GL.h"
 
@@ -15,32 +16,10 @@ namespace {
 
 const char kTvk[] = "It is only supported on the TVK.\n";
 
-LRESULT Proc(ZMR_HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
-  return ZMR_DefWindowProc(hWnd, nMsg, wParam, lParam);
-}
-
-struct Created {
-  INT nResult;
-  std::string sOut;
-};
-Created CreateCapturing(ZMR_HANDLE hWnd, PZMR_DEVICE* pDev) {
-  testing::internal::CaptureStdout();
-  INT r = ZMR_CreateDevice(nullptr, pDev, hWnd, nullptr, nullptr, nullptr);
-  std::fflush(stdout);
-  return {r, testing::internal::GetCapturedStdout()};
-}
-
-std::string DestroyCapturing(PZMR_DEVICE* pDev) {
-  testing::internal::CaptureStdout();
-  ZMR_DestroyDevice(pDev);
-  std::fflush(stdout);
-  return testing::internal::GetCapturedStdout();
-}
-
 }  // namespace
 
 TEST(DesktopDisplay, SuccessPrintsEachStepAndLeavesACompatibilityContextCurrent) {
-  ZMR_HWND hWnd = ZMR_CreateWindow(Proc, "desktop device", 320, 240);
+  ZMR_HWND hWnd = ZMR_CreateWindow(DefaultProc, "desktop device", 320, 240);
   ASSERT_NE(hWnd, nullptr);
   PZMR_DEVICE pDev = nullptr;
   Created c = CreateCapturing(hWnd, &pDev);
@@ -110,7 +89,7 @@ TEST(DesktopDisplay, FailuresPrintTheStepAndTheTearDown) {
 std::string CreateOnOldDriver(const char* sExtensions, const char* sVersion) {
   setenv("MESA_EXTENSION_OVERRIDE", sExtensions, 1);
   setenv("MESA_GL_VERSION_OVERRIDE", sVersion, 1);
-  ZMR_HWND hWnd = ZMR_CreateWindow(Proc, "old driver", 64, 48);
+  ZMR_HWND hWnd = ZMR_CreateWindow(DefaultProc, "old driver", 64, 48);
   EXPECT_NE(hWnd, nullptr);
   PZMR_DEVICE pDev = nullptr;
   Created c = CreateCapturing(hWnd, &pDev);
@@ -154,7 +133,7 @@ TEST(DesktopDisplay, RequiredEntryPointsMissingFailTheSetUp) {
 }
 
 TEST(DesktopEgl, AnswersFromItsOwnStateNotFromGl) {
-  ZMR_HWND hWnd = ZMR_CreateWindow(Proc, "egl", 64, 48);
+  ZMR_HWND hWnd = ZMR_CreateWindow(DefaultProc, "egl", 64, 48);
   ASSERT_NE(hWnd, nullptr);
   PZMR_DEVICE pDev = nullptr;
   ASSERT_EQ(CreateCapturing(hWnd, &pDev).nResult, 0);
