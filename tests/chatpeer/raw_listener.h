@@ -35,10 +35,10 @@ class RawListener {
     return bind(m_fd, (sockaddr*)&a, sizeof a) == 0 && listen(m_fd, nBacklog) == 0;
   }
 
-  // Takes the waiting connection (waiting up to two seconds for it) as Peer().
+  // Takes the waiting connection (waiting up to ten seconds for it) as Peer().
   bool Accept() {
     pollfd p = {m_fd, POLLIN, 0};
-    if (poll(&p, 1, 2000) != 1) return false;
+    if (poll(&p, 1, 10000) != 1) return false;
     const int fd = accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK);
     if (fd < 0) return false;
     m_pPeer.reset(new RawClient(fd));

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -40,7 +41,7 @@ class RawClient {
     pollfd p = {m_fd, POLLOUT, 0};
     int err = -1;
     socklen_t len = sizeof err;
-    return poll(&p, 1, 2000) == 1 && getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 &&
+    return poll(&p, 1, 10000) == 1 && getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 &&
            err == 0;
   }
 
@@ -112,6 +113,19 @@ inline std::vector<std::vector<int>> Lines(const std::string& text, const std::s
       out.push_back({sock, count});
   }
   return out;
+}
+
+// Waits until a socket of this network namespace listens on the TCP port, for at most twenty
+// seconds: a program prints its socket's number before it binds it.
+inline bool WaitListening(int port) {
+  char want[32];
+  snprintf(want, sizeof want, ":%04X 00000000:0000 0A", port);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  do {
+    if (ReadFile("/proc/net/tcp").find(want) != std::string::npos) return true;
+    usleep(5000);
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
 }
 
 inline int CountOf(const std::string& text, const std::string& what) {

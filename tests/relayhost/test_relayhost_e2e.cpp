@@ -73,7 +73,9 @@ class Server {
     return int(std::distance(begin(dir), end(dir)));
   }
 
-  // START on the desktop: left Shift, read while the window has the keyboard focus.
+  // START on the desktop: left Shift, read while the window has the keyboard focus. The key
+  // is held until the program has ended (twenty seconds at most), since the program reads
+  // the key's state once a frame.
   void PressStart() {
     std::string win;
     for (int i = 0; i < 100 && win.empty(); ++i) {
@@ -92,7 +94,9 @@ class Server {
       pclose(f);
     }
     ASSERT_EQ(system(("timeout 10 xdotool windowfocus --sync " + win).c_str()), 0);
-    ASSERT_EQ(system("xdotool keydown Shift_L && sleep 0.2 && xdotool keyup Shift_L"), 0);
+    ASSERT_EQ(system("xdotool keydown Shift_L"), 0);
+    WaitExit();
+    ASSERT_EQ(system("xdotool keyup Shift_L"), 0);
   }
 
  private:
@@ -120,6 +124,7 @@ TEST_F(RelayHostProgram, PrintsItsBannerServesEndsOnStartAndRestartsAtOnce) {
   {
     Server s(Log("first.txt"));
     ASSERT_TRUE(s.WaitFor("Key Open Success\nSocket: ")) << s.Console();
+    ASSERT_TRUE(WaitListening(20000)) << s.Console();
     const std::string c = s.Console();
     EXPECT_EQ(c.rfind("Start I/O멀티 플렉싱 서버(select).\nPort: 20000\n", 0), 0u) << c;
     RawClient a;
@@ -136,6 +141,7 @@ TEST_F(RelayHostProgram, PrintsItsBannerServesEndsOnStartAndRestartsAtOnce) {
   }
   Server again(Log("again.txt"));
   ASSERT_TRUE(again.WaitFor("Socket: "));
+  ASSERT_TRUE(WaitListening(20000)) << again.Console();
   RawClient b;
   ASSERT_TRUE(b.Connect()) << again.Console();
   ASSERT_TRUE(again.WaitFor("New Client: ")) << again.Console();
@@ -145,7 +151,7 @@ TEST_F(RelayHostProgram, PrintsItsBannerServesEndsOnStartAndRestartsAtOnce) {
 TEST_F(RelayHostProgram, ASecondServerOnThePortSaysBindFailedAndExitsZero) {
   Server first(Log("first.txt"));
   ASSERT_TRUE(first.WaitFor("Socket: "));
-  usleep(100000);
+  ASSERT_TRUE(WaitListening(20000)) << first.Console();
   Server second(Log("second.txt"));
   const int status = second.WaitExit();
   ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << second.Console();
@@ -172,7 +178,7 @@ TEST_F(RelayHostProgram, SixtyThreeClientsLoseNothingWhileSomeReset) {
   const int kClients = 63, kLines = 1000;
   Server s(Log("load.txt"));
   ASSERT_TRUE(s.WaitFor("Socket: "));
-  usleep(100000);
+  ASSERT_TRUE(WaitListening(20000)) << s.Console();
   const int fdsAtStart = s.OpenDescriptors();
 
   struct Peer {
