@@ -28,10 +28,7 @@ class RawListener {
     m_fd = socket(AF_INET, SOCK_STREAM, 0);
     if (m_fd < 0) return false;
     if (nRcvBuf > 0) setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &nRcvBuf, sizeof nRcvBuf);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const sockaddr_in a = LoopbackAddr(port);
     return bind(m_fd, (sockaddr*)&a, sizeof a) == 0 && listen(m_fd, nBacklog) == 0;
   }
 

@@ -18,6 +18,15 @@
 #include <string>
 #include <vector>
 
+// 127.0.0.1:port.
+inline sockaddr_in LoopbackAddr(int port) {
+  sockaddr_in a = {};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(uint16_t(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return a;
+}
+
 class RawClient {
  public:
   RawClient() = default;
@@ -33,10 +42,7 @@ class RawClient {
     m_fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
     if (m_fd < 0) return false;
     if (nRcvBuf > 0) setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &nRcvBuf, sizeof nRcvBuf);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const sockaddr_in a = LoopbackAddr(port);
     if (connect(m_fd, (sockaddr*)&a, sizeof a) < 0 && errno != EINPROGRESS) return false;
     pollfd p = {m_fd, POLLOUT, 0};
     int err = -1;

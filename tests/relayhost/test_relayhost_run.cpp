@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/scripted_input.h"
 #include "../net/low_descriptors.h"
 #include "raw_client.h"
 #include "relayhost.h"
@@ -29,41 +30,6 @@ bool Arrived(int fd, short events) {
     if (std::chrono::steady_clock::now() >= end) return false;
   }
 }
-
-// Input whose START key goes down at a chosen frame; every other query answers nothing.
-class CScriptedInput : public IZMX_Input {
- public:
-  INT m_nStartAt = -1;  // the update in which START goes down, -1 for never
-  INT m_nUpdates = 0;
-  INT Update() override { return ++m_nUpdates, 0; }
-  const BYTE* GetKeyMap() const override { return m_Zero; }
-  const BYTE* GetTsbMap() const override { return m_Zero; }
-  ZMR_STATE KeyDown(INT nKey) override { return nKey == ZMXKEY_START && m_nUpdates == m_nStartAt; }
-  ZMR_STATE KeyUp(INT) override { return 0; }
-  ZMR_STATE KeyPress(INT) override { return 0; }
-  ZMR_STATE KeyState(INT) override { return 0; }
-  ZMR_STATE TsbDown(INT) override { return 0; }
-  ZMR_STATE TsbUp(INT) override { return 0; }
-  ZMR_STATE TsbPress(INT) override { return 0; }
-  ZMR_STATE TsbState(INT) override { return 0; }
-  const FLOAT* GetAjsPos() const override { return m_fZero; }
-  const FLOAT* GetAjsGrd() const override { return m_fZero; }
-  ZMR_STATE IsAjsMove() override { return 0; }
-  const FLOAT* GetTsbPos() const override { return m_fZero; }
-  const FLOAT* GetTsbGrd() const override { return m_fZero; }
-  ZMR_STATE IsTsbMove() override { return 0; }
-  void SetCurKey(BYTE*, INT) override {}
-  void SetCurTsb(BYTE*, INT) override {}
-  void SetTsbPos(FLOAT*) override {}
-  ZMR_STATE IsInRect(INT, INT, INT, INT) override { return 0; }
-  void Reset() override {}
-  void SetActive(INT) override {}
-  INT GetActive() override { return 1; }
-
- private:
-  BYTE m_Zero[32] = {};
-  FLOAT m_fZero[3] = {};
-};
 
 class RelayHost : public ::testing::Test {
  protected:
