@@ -45,6 +45,4 @@ INT Run(ZMR_HANDLE);
 // Closes the connection, then the network, input, device, window and runtime.
 void ChatPeer_Cleanup();
 
-LRESULT WndProc(ZMR_HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
-
 #endif

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app_frame.h"
+#include "app_window.h"
 
 ZMR_HANDLE m_hWnd = nullptr;
 PZMR_DEVICE m_pDev = nullptr;
@@ -156,16 +157,7 @@ INT Fd_Clr(SOCKET s) {
   return -1;
 }
 
-LRESULT WndProc(ZMR_HWND, UINT, WPARAM, LPARAM) { return 0; }
-
-INT RelayHost_CreateFrame() {
-  if (ZMR_SetMainRunFunc(Run) < 0) return -1;
-  m_hWnd = ZMR_CreateWindow(WndProc, "ZMR_Tutorial", 320, 240);
-  if (!m_hWnd) return -1;
-  if (ZMR_CreateDevice(nullptr, &m_pDev, m_hWnd, nullptr, nullptr, nullptr) < 0) return -1;
-  m_pDev->SetRenderState(ZMR_RS_CLEAR_COLOR, 0xFF006699);
-  return ZMX_CreateInput(nullptr, &m_pInput, m_pDev, m_hWnd, nullptr, nullptr) < 0 ? -1 : 0;
-}
+INT RelayHost_CreateFrame() { return CreateAppWindow(Run, &m_hWnd, &m_pDev, &m_pInput); }
 
 INT RelayHost_Listen() {
   if (ZMX_NetDeviceOpen() < 0) return SetupFailed("ZMX_NetDeviceOpen() Failed");
@@ -240,8 +232,5 @@ void RelayHost_Cleanup() {
   }
   ZMX_SocketClose(&m_scHost);
   ZMX_NetDeviceClose();
-  ZMX_DestroyInput(&m_pInput);
-  ZMR_DestroyDevice(&m_pDev);
-  ZMR_DestroyWindow(m_hWnd);
-  ZMR_Close();
+  DestroyAppWindow(m_hWnd, &m_pDev, &m_pInput);
 }

@@ -45,6 +45,5 @@ void RelayHost_Cleanup();
 
 INT Fd_Set(SOCKET s);  // table index of s, added if new; MAX_SOCKET_EVENT when full
 INT Fd_Clr(SOCKET s);  // the index s had, -1 when absent; later entries move down
-LRESULT WndProc(ZMR_HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 
 #endif

@@ -28,17 +28,14 @@ class RawListener {
     m_fd = socket(AF_INET, SOCK_STREAM, 0);
     if (m_fd < 0) return false;
     if (nRcvBuf > 0) setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &nRcvBuf, sizeof nRcvBuf);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const sockaddr_in a = LoopbackAddr(port);
     return bind(m_fd, (sockaddr*)&a, sizeof a) == 0 && listen(m_fd, nBacklog) == 0;
   }
 
-  // Takes the waiting connection (waiting up to two seconds for it) as Peer().
+  // Takes the waiting connection (waiting up to ten seconds for it) as Peer().
   bool Accept() {
     pollfd p = {m_fd, POLLIN, 0};
-    if (poll(&p, 1, 2000) != 1) return false;
+    if (poll(&p, 1, 10000) != 1) return false;
     const int fd = accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK);
     if (fd < 0) return false;
     m_pPeer.reset(new RawClient(fd));

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "../common/example_program.h"
 #include "../common/scratch_dir.h"
 #include "raw_listener.h"
 
@@ -20,80 +21,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-// One of the example programs, started in a folder of its own with its console in a file
-// there, under a UTF-8 locale.
-class Program {
- public:
-  Program(const char* sExe, const std::string& sDir) : m_sLog(sDir + "/console.txt") {
-    m_pid = fork();
-    if (m_pid == 0) {
-      FILE* f = fopen(m_sLog.c_str(), "w");
-      if (!f || chdir(sDir.c_str()) != 0) _exit(127);
-      dup2(fileno(f), 1);
-      dup2(fileno(f), 2);
-      setenv("LC_ALL", "C.UTF-8", 1);
-      execl(sExe, sExe, (char*)nullptr);
-      _exit(127);
-    }
-  }
-  ~Program() {
-    if (m_pid > 0) {
-      kill(m_pid, SIGKILL);
-      waitpid(m_pid, nullptr, 0);
-    }
-  }
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
-
-  std::string Console() const { return ReadText(m_sLog); }
-  pid_t Pid() const { return m_pid; }
-
-  // Waits until the console holds the text; false if the program ended or time ran out.
-  bool WaitFor(const std::string& text, std::chrono::seconds limit = 20s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-      if (Console().find(text) != std::string::npos) return true;
-      if (m_pid > 0 && waitpid(m_pid, &m_nStatus, WNOHANG) == m_pid) {
-        m_pid = -1;
-        return Console().find(text) != std::string::npos;
-      }
-      std::this_thread::sleep_for(5ms);
-    }
-    return false;
-  }
-  // The wait status once the program has ended, -1 after the time limit.
-  int WaitExit(std::chrono::seconds limit = 20s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (m_pid > 0 && std::chrono::steady_clock::now() < end) {
-      if (waitpid(m_pid, &m_nStatus, WNOHANG) == m_pid) m_pid = -1;
-      std::this_thread::sleep_for(10ms);
-    }
-    return m_pid > 0 ? -1 : m_nStatus;
-  }
-
-  // The program's window: both examples' windows are titled "ZMR_Tutorial", so it is found
-  // by the process that owns it. Empty when none shows up.
-  std::string Window() const {
-    for (int i = 0; i < 100; ++i) {
-      const std::string cmd =
-          "xdotool search --onlyvisible --pid " + std::to_string(m_pid) + " 2>/dev/null";
-      if (FILE* f = popen(cmd.c_str(), "r")) {
-        char buf[64] = {};
-        const bool got = fgets(buf, sizeof buf, f) != nullptr;
-        pclose(f);
-        if (got) return std::to_string(atol(buf));
-      }
-      std::this_thread::sleep_for(50ms);
-    }
-    return "";
-  }
-
- private:
-  std::string m_sLog;
-  pid_t m_pid = -1;
-  int m_nStatus = 0;
-};
 
 // The digits right after the first occurrence of before in the text; empty if none.
 std::string DigitsAfter(const std::string& text, const std::string& before) {
@@ -126,6 +53,7 @@ TEST(ChatPeerProgram, TwoClientsGreetEachOtherThroughRelayhost) {
   ScratchDir serverDir;
   Program server(RELAYHOST_EXE, serverDir.Dir());
   ASSERT_TRUE(server.WaitFor("Key Open Success\nSocket: ")) << server.Console();
+  ASSERT_TRUE(WaitListening(20000)) << server.Console();
 
   // Both clients read the sample address file.
   const std::string host = HostTxt();
@@ -142,16 +70,14 @@ TEST(ChatPeerProgram, TwoClientsGreetEachOtherThroughRelayhost) {
   // The left mouse button held in a's window, which has the focus.
   const std::string win = a.Window();
   ASSERT_FALSE(win.empty()) << "no window of chatpeer " << a.Pid();
-  if (FILE* f = popen(("xdotool getwindowname " + win).c_str(), "r")) {
-    char title[64] = {};
-    EXPECT_TRUE(fgets(title, sizeof title, f));
-    EXPECT_STREQ(title, "ZMR_Tutorial\n");
-    pclose(f);
-  }
+  EXPECT_EQ(Program::WindowName(win), "ZMR_Tutorial");
   Xdo("windowfocus --sync " + win);
   Xdo("mousemove --window " + win + " 100 100");
+  // Held until a has greeted twice (the program reads the button once a frame).
   Xdo("mousedown 1");
-  std::this_thread::sleep_for(200ms);
+  const auto end = std::chrono::steady_clock::now() + 20s;
+  while (CountOf(a.Console(), "Send Byte: ") < 2 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(5ms);
   Xdo("mouseup 1");
 
   // b prints a's greetings with the server's prefix, in UTF-8.
@@ -160,7 +86,7 @@ TEST(ChatPeerProgram, TwoClientsGreetEachOtherThroughRelayhost) {
   const std::string greeting = prefix + DigitsAfter(b.Console(), prefix) + ") 안녕하세요: 1 \n";
   EXPECT_TRUE(b.WaitFor(greeting)) << b.Console();
   EXPECT_TRUE(a.WaitFor(greeting)) << a.Console();  // the sender gets its own line too
-  // A held button greets once a frame: more than once in 200 ms.
+  // A held button greets once a frame.
   EXPECT_GE(CountOf(a.Console(), "Send Byte: "), 2) << a.Console();
   EXPECT_EQ(b.Console().find("Send Byte"), std::string::npos);  // b was never touched
 

@@ -6,15 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "../common/scratch_dir.h"
+#include "../common/scripted_input.h"
 #include "chatpeer.h"
 #include "console_capture.h"
 #include "raw_listener.h"
@@ -40,54 +44,6 @@ extern "C" ssize_t send(int fd, const void* p, size_t n, int flags) {
 }
 
 namespace {
-
-// Input whose touch slot 0 follows a script of raw contact states, one per update (nothing
-// after its end), derived into down, held and up as the real object does; START goes down
-// at a chosen update.
-class CScriptedInput : public IZMX_Input {
- public:
-  std::vector<int> m_Touch;
-  INT m_nStartAt = -1;  // the update in which START goes down, -1 for never
-  INT m_nUpdates = 0;
-
-  INT Update() override {
-    const bool bOld = Touching(m_nUpdates - 1);
-    const bool bCur = Touching(m_nUpdates);
-    m_TsbMap[0] = bCur ? (bOld ? ZMXINPUT_KEYPRESS : ZMXINPUT_KEYDOWN)
-                       : (bOld ? ZMXINPUT_KEYUP : ZMXINPUT_KEYNONE);
-    ++m_nUpdates;
-    return 0;
-  }
-  const BYTE* GetKeyMap() const override { return m_Zero; }
-  const BYTE* GetTsbMap() const override { return m_TsbMap; }
-  ZMR_STATE KeyDown(INT nKey) override { return nKey == ZMXKEY_START && m_nUpdates == m_nStartAt; }
-  ZMR_STATE KeyUp(INT) override { return 0; }
-  ZMR_STATE KeyPress(INT) override { return 0; }
-  ZMR_STATE KeyState(INT) override { return 0; }
-  ZMR_STATE TsbDown(INT n) override { return m_TsbMap[n] == ZMXINPUT_KEYDOWN; }
-  ZMR_STATE TsbUp(INT n) override { return m_TsbMap[n] == ZMXINPUT_KEYUP; }
-  ZMR_STATE TsbPress(INT n) override { return m_TsbMap[n] == ZMXINPUT_KEYPRESS; }
-  ZMR_STATE TsbState(INT n) override { return m_TsbMap[n]; }
-  const FLOAT* GetAjsPos() const override { return m_fZero; }
-  const FLOAT* GetAjsGrd() const override { return m_fZero; }
-  ZMR_STATE IsAjsMove() override { return 0; }
-  const FLOAT* GetTsbPos() const override { return m_fZero; }
-  const FLOAT* GetTsbGrd() const override { return m_fZero; }
-  ZMR_STATE IsTsbMove() override { return 0; }
-  void SetCurKey(BYTE*, INT) override {}
-  void SetCurTsb(BYTE*, INT) override {}
-  void SetTsbPos(FLOAT*) override {}
-  ZMR_STATE IsInRect(INT, INT, INT, INT) override { return 0; }
-  void Reset() override {}
-  void SetActive(INT) override {}
-  INT GetActive() override { return 1; }
-
- private:
-  bool Touching(INT i) const { return i >= 0 && i < INT(m_Touch.size()) && m_Touch[i]; }
-  BYTE m_Zero[32] = {};
-  BYTE m_TsbMap[4] = {};
-  FLOAT m_fZero[3] = {};
-};
 
 // The greeting's bytes, written out here on their own: "Socket(<s>) " then the Korean word
 // for hello in EUC-KR, then ": <n> \n".
@@ -138,30 +94,48 @@ class ChatPeerRun : public ::testing::Test {
   void Step(int n) {
     for (int i = 0; i < n; ++i) ASSERT_EQ(::Run(nullptr), 0) << "frame " << i;
   }
-  // Steps frames until Run ends the loop, at most nMax; the frames it took, -1 if none did.
-  int StepUntilEnd(int nMax = 2000) {
-    for (int i = 1; i <= nMax; ++i) {
+  // Steps frames until Run ends the loop, at most nMax (and ten seconds); the frames it
+  // took, -1 if none did.
+  int StepUntilEnd(int nMax = 100000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int i = 1; i <= nMax && std::chrono::steady_clock::now() < end; ++i) {
       if (::Run(nullptr) < 0) return i;
       usleep(200);
     }
     return -1;
   }
-  // Steps one frame at a time until the console holds the text (at most 200 frames).
+  // Steps one frame at a time until the console holds the text (at most ten seconds).
   bool StepUntilPrinted(const std::string& text) {
-    for (int i = 0; i < 200; ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
       if (Console().find(text) != std::string::npos) return true;
       if (::Run(nullptr) < 0) return false;
       usleep(1000);
     }
     return Console().find(text) != std::string::npos;
   }
-  // What the server has received once n bytes are there (waiting up to a second).
+  // What the server has received once n bytes are there (waiting up to ten seconds for
+  // them), and whatever follows them within a second more.
   std::string ServerGot(size_t n) {
-    for (int i = 0; i < 1000 && m_Server.Peer().Got().size() < n; ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_Server.Peer().Got().size() < n && std::chrono::steady_clock::now() < end) {
+      m_Server.Peer().Drain();
+      usleep(1000);
+    }
+    for (int i = 0; i < 1000 && m_Server.Peer().Got().size() == n; ++i) {
       m_Server.Peer().Drain();
       usleep(1000);
     }
     return m_Server.Peer().Got();
+  }
+  // Waits until the client's socket holds n received bytes, for at most ten seconds.
+  bool ClientHolds(int n) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int nWaiting = 0;
+    while (ioctl(m_scHost, FIONREAD, &nWaiting) == 0 && nWaiting < n &&
+           std::chrono::steady_clock::now() < end)
+      usleep(1000);
+    return nWaiting >= n;
   }
 };
 
@@ -170,7 +144,7 @@ TEST_F(ChatPeerRun, ATouchHeldThreeFramesThenReleasedSendsGreetingsOneToFour) {
   Step(6);
   std::string want;
   for (int n = 1; n <= 4; ++n) want += Greeting(m_scHost, n);
-  EXPECT_EQ(ServerGot(want.size() + 1), want);
+  EXPECT_EQ(ServerGot(want.size()), want);
 
   // 23 bytes and the digits of the socket and of the count.
   const int nDigits = int(std::to_string(m_scHost).size());
@@ -189,7 +163,7 @@ TEST_F(ChatPeerRun, TheFirstGreetingIsItsExactBytes) {
   const std::string want = "\x53\x6f\x63\x6b\x65\x74\x28" + s +
                            "\x29\x20\xbe\xc8\xb3\xe7\xc7\xcf\xbc\xbc\xbf\xe4\x3a\x20\x31\x20\x0a";
   ASSERT_EQ(want.size(), 24 + s.size());
-  EXPECT_EQ(ServerGot(want.size() + 1), want);
+  EXPECT_EQ(ServerGot(want.size()), want);
   EXPECT_NE(Console().find("Send Byte: " + std::to_string(want.size()) + "\n"), std::string::npos);
 }
 
@@ -199,7 +173,7 @@ TEST_F(ChatPeerRun, StartEndsTheLoopAfterTheFramesGreeting) {
   EXPECT_EQ(StepUntilEnd(), 3);
   std::string want;
   for (int n = 1; n <= 3; ++n) want += Greeting(m_scHost, n);
-  EXPECT_EQ(ServerGot(want.size() + 1), want);
+  EXPECT_EQ(ServerGot(want.size()), want);
   EXPECT_EQ(Console().find("Gracefully closed"), std::string::npos);
 }
 
@@ -207,8 +181,8 @@ TEST_F(ChatPeerRun, PrintsWhatTheServerSendsAndEndsWhenItCloses) {
   Step(2);
   EXPECT_EQ(Console().find("Recv from server"), std::string::npos);  // nothing arrived yet
   ASSERT_TRUE(m_Server.Peer().Send("6 hello"));
+  EXPECT_TRUE(StepUntilPrinted("Recv from server : 6 hello\n")) << Console();
   EXPECT_EQ(StepUntilEnd(20), -1);
-  EXPECT_NE(Console().find("Recv from server : 6 hello\n"), std::string::npos) << Console();
 }
 
 TEST_F(ChatPeerRun, ShowsReceivedTextEscapedAndInTheTerminalsCodeset) {
@@ -228,7 +202,7 @@ TEST_F(ChatPeerRun, ShowsReceivedTextEscapedAndInTheTerminalsCodeset) {
 
 TEST_F(ChatPeerRun, ReceivesAtMost512BytesAFrame) {
   ASSERT_TRUE(m_Server.Peer().Send(std::string(700, 'y')));
-  usleep(50000);
+  ASSERT_TRUE(ClientHolds(700));
   Step(1);
   EXPECT_EQ(m_nRecv, BUFSIZE);
   Step(1);
@@ -253,8 +227,15 @@ TEST_F(ChatPeerRun, GreetingAServerThatHasGoneRaisesNoSignal) {
   // one that would raise SIGPIPE and kill the program.
   ASSERT_TRUE(m_Server.Peer().Send(std::string(8 * BUFSIZE, 'x')));
   m_Server.Peer().Close();
-  m_Input.m_Touch = std::vector<int>(20, 1);
-  for (int i = 0; i < 20 && ::Run(nullptr) >= 0; ++i) usleep(20000);
+  m_Input.m_Touch = std::vector<int>(1000, 1);
+  Step(1);
+  // The first greeting draws the reset; the later ones meet it.
+  pollfd reset = {m_scHost, 0, 0};
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (poll(&reset, 1, 10) == 0 && std::chrono::steady_clock::now() < end) {
+  }
+  ASSERT_NE(reset.revents & POLLERR, 0);
+  EXPECT_GT(StepUntilEnd(), 0);
   const std::vector<int> sent = SendBytes(Console());
   ASSERT_GE(sent.size(), 2u);
   EXPECT_EQ(sent.back(), -1);
@@ -287,18 +268,29 @@ TEST_F(ChatPeerRunSlowServer, SendsGreetingsTheSocketCouldNotTakeYetWholeAndInOr
   Step(10);
   // Held 50 frames more while the server reads everything, then released.
   m_Input.m_Touch.resize(m_Input.m_nUpdates + 50);
-  for (int i = 0; i < 200; ++i) {
+  auto Whole = [&] {
+    long n = 0;
+    for (int v : SendBytes(Console())) n += v;
+    const std::string& got = m_Server.Peer().Got();
+    std::string want;
+    for (int k = 1; want.size() < got.size(); ++k) want += Greeting(m_scHost, k);
+    return long(got.size()) == n && got == want;
+  };
+  // Until the release and every byte sent has arrived, greetings whole (ten seconds at most).
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  do {
     Step(1);
     m_Server.Peer().Drain();
     usleep(500);
-  }
+  } while ((m_Input.m_nUpdates <= INT(m_Input.m_Touch.size()) || !Whole()) &&
+           std::chrono::steady_clock::now() < end);
   Step(5);
   // Every greeting whole and in order, each byte sent once, and "Send Byte" summing to the
   // bytes that arrived.
   const std::vector<int> sent = SendBytes(Console());
   long nSent = 0;
   for (int v : sent) nSent += v;
-  const std::string got = ServerGot(size_t(nSent) + 1);
+  const std::string got = ServerGot(size_t(nSent));
   std::string want;
   for (int n = 1; want.size() < got.size(); ++n) want += Greeting(m_scHost, n);
   EXPECT_EQ(got, want);
@@ -317,7 +309,7 @@ TEST_F(ChatPeerRun, SendsTheRestOfAPartlySentGreetingBeforeTheNext) {
   EXPECT_EQ(SendBytes(Console()),
             (std::vector<int>{10, 0, INT(g1.size()) - 10, INT(g2.size()), INT(g2.size())}));
   const std::string want = g1 + g2 + Greeting(m_scHost, 3);
-  EXPECT_EQ(ServerGot(want.size() + 1), want);
+  EXPECT_EQ(ServerGot(want.size()), want);
 }
 
 TEST_F(ChatPeerRun, StopsAfter36000Frames) {

@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -52,6 +53,13 @@ struct Listener {
 };
 
 // A connected pair: a plain client and the socket the kit accepted for it.
+// Waits until what the peer sent (bytes, its close or its reset) has reached the socket,
+// for at most ten seconds.
+bool Arrived(int fd) {
+  pollfd p = {fd, POLLIN, 0};
+  return poll(&p, 1, 10000) == 1;
+}
+
 struct Pair {
   Listener l;
   int client = -1;
@@ -225,13 +233,13 @@ TEST(SocketRecv, IsThreeWay) {
   EXPECT_EQ(ZMX_SocketRecv(p.server, nullptr, 16, 0), -1);
   EXPECT_EQ(ZMX_SocketRecv(p.server, buf, 0, 0), -1);
   EXPECT_EQ(ZMX_SocketRecv(p.server, buf, -3, 0), -1);
-  usleep(10000);
+  ASSERT_TRUE(Arrived(p.server));
   ASSERT_EQ(ZMX_SocketRecv(p.server, buf, sizeof buf, 0), 5);
   EXPECT_EQ(std::string(buf, 5), "hello");
 
   close(p.client);
   p.client = -1;
-  usleep(10000);
+  ASSERT_TRUE(Arrived(p.server));
   EXPECT_EQ(ZMX_SocketRecv(p.server, buf, sizeof buf, 0), -1);  // closed by the peer
 }
 
@@ -242,7 +250,7 @@ TEST(SocketRecv, AResetConnectionIsGone) {
   setsockopt(p.client, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
   close(p.client);
   p.client = -1;
-  usleep(10000);
+  ASSERT_TRUE(Arrived(p.server));
   char buf[16];
   EXPECT_EQ(ZMX_SocketRecv(p.server, buf, sizeof buf, 0), -1);
 }
@@ -255,7 +263,7 @@ TEST(SocketSend, APeerThatHasGoneDoesNotKillTheSender) {
   setsockopt(p.client, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
   close(p.client);
   p.client = -1;
-  usleep(10000);
+  ASSERT_TRUE(Arrived(p.server));
   // The first send after the reset answers ECONNRESET, the later ones EPIPE (the signal).
   for (int i = 0; i < 4; ++i) EXPECT_EQ(ZMX_SocketSend(p.server, "hello", 5, 0), -1) << i;
 }

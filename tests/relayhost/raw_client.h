@@ -11,11 +11,21 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+// 127.0.0.1:port.
+inline sockaddr_in LoopbackAddr(int port) {
+  sockaddr_in a = {};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(uint16_t(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return a;
+}
 
 class RawClient {
  public:
@@ -32,15 +42,12 @@ class RawClient {
     m_fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
     if (m_fd < 0) return false;
     if (nRcvBuf > 0) setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &nRcvBuf, sizeof nRcvBuf);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const sockaddr_in a = LoopbackAddr(port);
     if (connect(m_fd, (sockaddr*)&a, sizeof a) < 0 && errno != EINPROGRESS) return false;
     pollfd p = {m_fd, POLLOUT, 0};
     int err = -1;
     socklen_t len = sizeof err;
-    return poll(&p, 1, 2000) == 1 && getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 &&
+    return poll(&p, 1, 10000) == 1 && getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 &&
            err == 0;
   }
 
@@ -112,6 +119,19 @@ inline std::vector<std::vector<int>> Lines(const std::string& text, const std::s
       out.push_back({sock, count});
   }
   return out;
+}
+
+// Waits until a socket of this network namespace listens on the TCP port, for at most twenty
+// seconds: a program prints its socket's number before it binds it.
+inline bool WaitListening(int port) {
+  char want[32];
+  snprintf(want, sizeof want, ":%04X 00000000:0000 0A", port);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  do {
+    if (ReadFile("/proc/net/tcp").find(want) != std::string::npos) return true;
+    usleep(5000);
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
 }
 
 inline int CountOf(const std::string& text, const std::string& what) {

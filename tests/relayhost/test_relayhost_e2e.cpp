@@ -4,7 +4,6 @@
 // while some of them reset, with nothing lost and no descriptor left open.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "../common/example_program.h"
+#include "../common/scratch_dir.h"
 #include "raw_client.h"
 
 namespace fs = std::filesystem;
@@ -23,97 +24,34 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class Server {
- public:
-  explicit Server(const std::string& sLog) : m_sLog(sLog) {
-    m_pid = fork();
-    if (m_pid == 0) {
-      FILE* f = fopen(m_sLog.c_str(), "w");
-      if (!f) _exit(127);
-      dup2(fileno(f), 1);
-      dup2(fileno(f), 2);
-      setenv("LC_ALL", "C.UTF-8", 1);
-      execl(RELAYHOST_EXE, "relayhost", (char*)nullptr);
-      _exit(127);
-    }
-  }
-  ~Server() {
-    if (m_pid > 0) {
-      kill(m_pid, SIGKILL);
-      waitpid(m_pid, nullptr, 0);
-    }
-  }
-  std::string Console() const { return ReadFile(m_sLog); }
-  pid_t Pid() const { return m_pid; }
+// The relay server's open descriptors.
+int OpenDescriptors(const Program& p) {
+  auto dir = fs::directory_iterator("/proc/" + std::to_string(p.Pid()) + "/fd");
+  return int(std::distance(begin(dir), end(dir)));
+}
 
-  // Waits until the console holds the text; false if the program ended or time ran out.
-  bool WaitFor(const std::string& text, std::chrono::seconds limit = 20s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-      if (Console().find(text) != std::string::npos) return true;
-      if (m_pid > 0 && waitpid(m_pid, &m_nStatus, WNOHANG) == m_pid) {
-        m_pid = -1;
-        return Console().find(text) != std::string::npos;
-      }
-      std::this_thread::sleep_for(5ms);
-    }
-    return false;
-  }
-  // The wait status once the program has ended, -1 after the time limit.
-  int WaitExit(std::chrono::seconds limit = 20s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (m_pid > 0 && std::chrono::steady_clock::now() < end) {
-      if (waitpid(m_pid, &m_nStatus, WNOHANG) == m_pid) m_pid = -1;
-      std::this_thread::sleep_for(10ms);
-    }
-    return m_pid > 0 ? -1 : m_nStatus;
-  }
-  int OpenDescriptors() const {
-    auto dir = fs::directory_iterator("/proc/" + std::to_string(m_pid) + "/fd");
-    return int(std::distance(begin(dir), end(dir)));
-  }
+// START on the desktop: left Shift, read while the window has the keyboard focus. The key
+// is held until the program has ended (twenty seconds at most), since the program reads
+// the key's state once a frame.
+void PressStart(Program& p) {
+  const std::string win = p.Window();
+  ASSERT_FALSE(win.empty()) << "no window of relayhost";
+  EXPECT_EQ(Program::WindowName(win), "ZMR_Tutorial");
+  ASSERT_EQ(system(("timeout 10 xdotool windowfocus --sync " + win).c_str()), 0);
+  ASSERT_EQ(system("xdotool keydown Shift_L"), 0);
+  p.WaitExit();
+  ASSERT_EQ(system("xdotool keyup Shift_L"), 0);
+}
 
-  // START on the desktop: left Shift, read while the window has the keyboard focus.
-  void PressStart() {
-    std::string win;
-    for (int i = 0; i < 100 && win.empty(); ++i) {
-      if (FILE* f = popen("xdotool search --onlyvisible --class relayhost 2>/dev/null", "r")) {
-        char buf[64] = {};
-        if (fgets(buf, sizeof buf, f)) win = std::to_string(atol(buf));
-        pclose(f);
-      }
-      if (win.empty()) std::this_thread::sleep_for(50ms);
-    }
-    ASSERT_FALSE(win.empty()) << "no window of relayhost";
-    if (FILE* f = popen(("xdotool getwindowname " + win).c_str(), "r")) {
-      char title[64] = {};
-      EXPECT_TRUE(fgets(title, sizeof title, f));
-      EXPECT_STREQ(title, "ZMR_Tutorial\n");
-      pclose(f);
-    }
-    ASSERT_EQ(system(("timeout 10 xdotool windowfocus --sync " + win).c_str()), 0);
-    ASSERT_EQ(system("xdotool keydown Shift_L && sleep 0.2 && xdotool keyup Shift_L"), 0);
-  }
-
- private:
-  std::string m_sLog;
-  pid_t m_pid = -1;
-  int m_nStatus = 0;
-};
-
+// Each server runs in a folder of its own, its console in a file there.
 class RelayHostProgram : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/relayhost-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    m_dir = tmpl;
+  std::string Dir(const char* name) {
+    const fs::path d = m_Dir / name;
+    fs::create_directory(d);
+    return d.string();
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(m_dir, ec);
-  }
-  std::string Log(const char* name) const { return (m_dir / name).string(); }
-  fs::path m_dir;
+  ScratchDir m_Dir;
 };
 
 TEST_F(RelayHostProgram, PrintsItsBannerServesEndsOnStartAndRestartsAtOnce) {
@@ -121,8 +59,9 @@ TEST_F(RelayHostProgram, PrintsItsBannerServesEndsOnStartAndRestartsAtOnce) {
   GTEST_SKIP() << "keys and the mouse reach the window through X: sdl2 back end only";
 #endif
   {
-    Server s(Log("first.txt"));
+    Program s(RELAYHOST_EXE, Dir("first"));
     ASSERT_TRUE(s.WaitFor("Key Open Success\nSocket: ")) << s.Console();
+    ASSERT_TRUE(WaitListening(20000)) << s.Console();
     const std::string c = s.Console();
     EXPECT_EQ(c.rfind("Start I/O멀티 플렉싱 서버(select).\nPort: 20000\n", 0), 0u) << c;
     RawClient a;
@@ -130,15 +69,16 @@ TEST_F(RelayHostProgram, PrintsItsBannerServesEndsOnStartAndRestartsAtOnce) {
     ASSERT_TRUE(s.WaitFor("New Client: "));
     ASSERT_TRUE(a.Send("bye"));
     ASSERT_TRUE(s.WaitFor("): bye\n"));
-    s.PressStart();
+    PressStart(s);
     const int status = s.WaitExit();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     // The server closed its client first, so its end of that connection is in TIME_WAIT.
     EXPECT_FALSE((a.Drain(), a.Drain()));
   }
-  Server again(Log("again.txt"));
+  Program again(RELAYHOST_EXE, Dir("again"));
   ASSERT_TRUE(again.WaitFor("Socket: "));
+  ASSERT_TRUE(WaitListening(20000)) << again.Console();
   RawClient b;
   ASSERT_TRUE(b.Connect()) << again.Console();
   ASSERT_TRUE(again.WaitFor("New Client: ")) << again.Console();
@@ -146,10 +86,10 @@ TEST_F(RelayHostProgram, PrintsItsBannerServesEndsOnStartAndRestartsAtOnce) {
 }
 
 TEST_F(RelayHostProgram, ASecondServerOnThePortSaysBindFailedAndExitsZero) {
-  Server first(Log("first.txt"));
+  Program first(RELAYHOST_EXE, Dir("first"));
   ASSERT_TRUE(first.WaitFor("Socket: "));
-  usleep(100000);
-  Server second(Log("second.txt"));
+  ASSERT_TRUE(WaitListening(20000)) << first.Console();
+  Program second(RELAYHOST_EXE, Dir("second"));
   const int status = second.WaitExit();
   ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << second.Console();
   EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -173,10 +113,10 @@ std::string SenderStream(int client, int nLines) {
 
 TEST_F(RelayHostProgram, SixtyThreeClientsLoseNothingWhileSomeReset) {
   const int kClients = 63, kLines = 1000;
-  Server s(Log("load.txt"));
+  Program s(RELAYHOST_EXE, Dir("load"));
   ASSERT_TRUE(s.WaitFor("Socket: "));
-  usleep(100000);
-  const int fdsAtStart = s.OpenDescriptors();
+  ASSERT_TRUE(WaitListening(20000)) << s.Console();
+  const int fdsAtStart = OpenDescriptors(s);
 
   struct Peer {
     RawClient c;
@@ -289,7 +229,7 @@ TEST_F(RelayHostProgram, SixtyThreeClientsLoseNothingWhileSomeReset) {
   // Everyone leaves; the server is back to the descriptors it started with.
   for (auto& p : peers) p->c.Close();
   ASSERT_TRUE(s.WaitFor("Number: 0\n")) << s.Console().substr(s.Console().size() - 2000);
-  EXPECT_EQ(s.OpenDescriptors(), fdsAtStart);
+  EXPECT_EQ(OpenDescriptors(s), fdsAtStart);
   EXPECT_EQ(CountOf(s.Console(), "Socket Close: "), kClients);
   EXPECT_EQ(CountOf(s.Console(), "Failed"), 0);
 }

@@ -7,51 +7,29 @@
 
 #include "ZMR_GL.h"
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../common/scripted_input.h"
 #include "../net/low_descriptors.h"
 #include "raw_client.h"
 #include "relayhost.h"
 
 namespace {
 
-// Input whose START key goes down at a chosen frame; every other query answers nothing.
-class CScriptedInput : public IZMX_Input {
- public:
-  INT m_nStartAt = -1;  // the update in which START goes down, -1 for never
-  INT m_nUpdates = 0;
-  INT Update() override { return ++m_nUpdates, 0; }
-  const BYTE* GetKeyMap() const override { return m_Zero; }
-  const BYTE* GetTsbMap() const override { return m_Zero; }
-  ZMR_STATE KeyDown(INT nKey) override { return nKey == ZMXKEY_START && m_nUpdates == m_nStartAt; }
-  ZMR_STATE KeyUp(INT) override { return 0; }
-  ZMR_STATE KeyPress(INT) override { return 0; }
-  ZMR_STATE KeyState(INT) override { return 0; }
-  ZMR_STATE TsbDown(INT) override { return 0; }
-  ZMR_STATE TsbUp(INT) override { return 0; }
-  ZMR_STATE TsbPress(INT) override { return 0; }
-  ZMR_STATE TsbState(INT) override { return 0; }
-  const FLOAT* GetAjsPos() const override { return m_fZero; }
-  const FLOAT* GetAjsGrd() const override { return m_fZero; }
-  ZMR_STATE IsAjsMove() override { return 0; }
-  const FLOAT* GetTsbPos() const override { return m_fZero; }
-  const FLOAT* GetTsbGrd() const override { return m_fZero; }
-  ZMR_STATE IsTsbMove() override { return 0; }
-  void SetCurKey(BYTE*, INT) override {}
-  void SetCurTsb(BYTE*, INT) override {}
-  void SetTsbPos(FLOAT*) override {}
-  ZMR_STATE IsInRect(INT, INT, INT, INT) override { return 0; }
-  void Reset() override {}
-  void SetActive(INT) override {}
-  INT GetActive() override { return 1; }
-
- private:
-  BYTE m_Zero[32] = {};
-  FLOAT m_fZero[3] = {};
-};
+// Waits until every event of the mask is pending on one of the server's own sockets (the
+// kernel has delivered what the client sent), for at most ten seconds.
+bool Arrived(int fd, short events) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    pollfd p = {fd, short(events | POLLRDHUP), 0};
+    if (poll(&p, 1, 10) == 1 && (p.revents & events) == events) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+  }
+}
 
 class RelayHost : public ::testing::Test {
  protected:
@@ -87,10 +65,12 @@ class RelayHost : public ::testing::Test {
 
   std::string Console() { return ReadFile(m_sConsole); }
 
-  // Steps frames until pred holds (checked before each frame), at most nMax frames.
+  // Steps frames until pred holds (checked before each frame), for at most ten seconds: on
+  // a loaded machine the kernel may deliver loopback bytes many frames late.
   template <class Pred>
-  bool StepUntil(Pred pred, int nMax = 2000) {
-    for (int i = 0; i < nMax; ++i) {
+  bool StepUntil(Pred pred) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
       if (pred()) return true;
       if (::Run(nullptr) < 0) return false;
       usleep(100);
@@ -218,13 +198,17 @@ TEST_F(RelayHost, SurvivesRelayingToAClientThatReset) {
   ASSERT_TRUE(gone.Send("half a li"));
   gone.Reset();
   ASSERT_TRUE(talker.Send("hi"));
-  usleep(20000);
-  Step(5);
+  ASSERT_TRUE(Arrived(sg, POLLERR));
+  ASSERT_TRUE(Arrived(st, POLLIN));
+  const std::string want = std::to_string(st) + " hi";
+  ASSERT_TRUE(StepUntil([&] { return talker.Drain(), talker.Got().size() >= want.size(); }));
+  ASSERT_TRUE(StepUntil([&] { return m_iNsck == 2; }));
+  Step(3);
   const std::string c = Console();
   EXPECT_EQ(CountOf(c, "Socket Close: " + std::to_string(sg) + " \n"), 1) << c;
   EXPECT_EQ(CountOf(c, "Socket Exception"), 0);
   EXPECT_EQ(m_iNsck, 2);
-  EXPECT_EQ(talker.Take(), std::to_string(st) + " hi");
+  EXPECT_EQ(talker.Take(), want);
 }
 
 TEST_F(RelayHost, SurvivesRelayingTwiceToAClientThatLeft) {
@@ -237,11 +221,15 @@ TEST_F(RelayHost, SurvivesRelayingTwiceToAClientThatLeft) {
   gone.Close();
   ASSERT_TRUE(one.Send("a"));
   ASSERT_TRUE(two.Send("b"));
-  usleep(20000);
-  Step(5);
+  ASSERT_TRUE(Arrived(sg, POLLRDHUP));
+  ASSERT_TRUE(Arrived(s1, POLLIN));
+  ASSERT_TRUE(Arrived(s2, POLLIN));
+  const std::string want = std::to_string(s1) + " a" + std::to_string(s2) + " b";
+  ASSERT_TRUE(StepUntilGot({&one, &two}, want.size()));
+  ASSERT_TRUE(StepUntil([&] { return m_iNsck == 3; }));
+  Step(3);
   const std::string c = Console();
   EXPECT_EQ(CountOf(c, "Socket Close: " + std::to_string(sg) + " \n"), 1) << c;
-  const std::string want = std::to_string(s1) + " a" + std::to_string(s2) + " b";
   EXPECT_EQ(one.Take(), want);
   EXPECT_EQ(two.Take(), want);
 }
@@ -344,7 +332,9 @@ TEST_F(RelayHost, UrgentDataClosesWithTheExceptionLineOnce) {
   // exception branch of the same pass leaves it alone.
   ASSERT_TRUE(b.SendOob('!'));
   b.Close();
-  usleep(20000);
+  // Both have reached the server's socket before the frame that serves them.
+  ASSERT_TRUE(Arrived(sb, POLLPRI | POLLRDHUP));
+  ASSERT_TRUE(StepUntil([&] { return m_iNsck == 1; }));
   Step(3);
   const std::string c = Console();
   EXPECT_EQ(CountOf(c, "Socket Close: " + std::to_string(sb) + " \n"), 1) << c;

@@ -1,0 +1,103 @@
+// The device examples run as real programs by their end-to-end tests.
+#ifndef EXAMPLE_PROGRAM_H
+#define EXAMPLE_PROGRAM_H
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "scratch_dir.h"
+
+// One of the example programs, started in a folder of its own with its console in a file
+// there, under a UTF-8 locale.
+class Program {
+ public:
+  Program(const char* sExe, const std::string& sDir) : m_sLog(sDir + "/console.txt") {
+    m_pid = fork();
+    if (m_pid == 0) {
+      FILE* f = fopen(m_sLog.c_str(), "w");
+      if (!f || chdir(sDir.c_str()) != 0) _exit(127);
+      dup2(fileno(f), 1);
+      dup2(fileno(f), 2);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      execl(sExe, sExe, (char*)nullptr);
+      _exit(127);
+    }
+  }
+  ~Program() {
+    if (m_pid > 0) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+    }
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  std::string Console() const { return ReadText(m_sLog); }
+  pid_t Pid() const { return m_pid; }
+
+  // Waits until the console holds the text; false if the program ended or time ran out.
+  bool WaitFor(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(20)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      if (Console().find(text) != std::string::npos) return true;
+      if (m_pid > 0 && waitpid(m_pid, &m_nStatus, WNOHANG) == m_pid) {
+        m_pid = -1;
+        return Console().find(text) != std::string::npos;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+  // The wait status once the program has ended, -1 after the time limit.
+  int WaitExit(std::chrono::seconds limit = std::chrono::seconds(20)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (m_pid > 0 && std::chrono::steady_clock::now() < end) {
+      if (waitpid(m_pid, &m_nStatus, WNOHANG) == m_pid) m_pid = -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return m_pid > 0 ? -1 : m_nStatus;
+  }
+
+  // The program's window: both examples' windows are titled "ZMR_Tutorial", so it is found
+  // by the process that owns it. Empty when none shows up.
+  std::string Window() const {
+    for (int i = 0; i < 100; ++i) {
+      const std::string cmd =
+          "xdotool search --onlyvisible --pid " + std::to_string(m_pid) + " 2>/dev/null";
+      if (FILE* f = popen(cmd.c_str(), "r")) {
+        char buf[64] = {};
+        const bool got = fgets(buf, sizeof buf, f) != nullptr;
+        pclose(f);
+        if (got) return std::to_string(atol(buf));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return "";
+  }
+
+  // The title of a window, as xdotool reads it.
+  static std::string WindowName(const std::string& win) {
+    std::string name;
+    if (FILE* f = popen(("xdotool getwindowname " + win + " 2>/dev/null").c_str(), "r")) {
+      char buf[64] = {};
+      if (fgets(buf, sizeof buf, f)) name = buf;
+      pclose(f);
+    }
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
+  }
+
+ private:
+  std::string m_sLog;
+  pid_t m_pid = -1;
+  int m_nStatus = 0;
+};
+
+#endif
