@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <thread>
 
+#include "program_command.h"
 #include "scratch_dir.h"
 
 // One of the example programs, started in a folder of its own with its console in a file
@@ -26,7 +28,11 @@ class Program {
       dup2(fileno(f), 1);
       dup2(fileno(f), 2);
       setenv("LC_ALL", "C.UTF-8", 1);
-      execl(sExe, sExe, (char*)nullptr);
+      std::vector<std::string> command = ProgramCommand(sExe);
+      std::vector<char*> argv;
+      for (std::string& a : command) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execvp(argv[0], argv.data());
       _exit(127);
     }
   }

@@ -62,11 +62,25 @@ bool Drain(std::string* got) {
   return any;
 }
 
+// A free port for the server: the kernel picks one for a scratch socket (the kit's address
+// call takes ports 1 to 65535 only).
+void PickFreePort() {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a = {};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  if (s < 0 || bind(s, (sockaddr*)&a, sizeof a) < 0 || getsockname(s, (sockaddr*)&a, &len) < 0)
+    abort();
+  close(s);
+  snprintf(m_sPt, sizeof m_sPt, "%u", (unsigned)ntohs(a.sin_port));
+}
+
 bool Start() {
   // The Recv lines of millions of inputs are of no use here.
   if (!freopen("/dev/null", "w", stdout)) return false;
   m_Console.Open("UTF-8");
-  strcpy(m_sPt, "0");
+  PickFreePort();
   if (RelayHost_Listen() < 0) abort();
   socklen_t len = sizeof g_addr;
   getsockname(m_scHost, (sockaddr*)&g_addr, &len);
