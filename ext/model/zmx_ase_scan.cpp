@@ -87,38 +87,27 @@ void AseLine::Quoted(char* out, size_t size) const {
   out[len] = 0;
 }
 
-AseScan& AseScan::FltLong(FLOAT& out, const char* q, bool neg) {
-  if (q < e && (*q == '+' || *q == '-')) {
-    ok = false;
-    return *this;
-  }
-  if (e - q > 1 && q[0] == '0' && (q[1] == 'x' || q[1] == 'X')) return FltLibC(out);
+const char* AseScan::FltLong(const char* p, const char* q, const char* e, bool neg, FLOAT* out) {
+  if (q < e && (*q == '+' || *q == '-')) return nullptr;
+  if (e - q > 1 && q[0] == '0' && (q[1] == 'x' || q[1] == 'X')) return FltLibC(p, e, out);
   float v = 0;
   std::from_chars_result r = std::from_chars(q, e, v);
-  if (r.ec == std::errc::result_out_of_range) return FltLibC(out);
-  if (r.ec != std::errc()) {
-    ok = false;
-    return *this;
-  }
-  out = neg ? -v : v;
-  p = r.ptr;
-  return *this;
+  if (r.ec == std::errc::result_out_of_range) return FltLibC(p, e, out);
+  if (r.ec != std::errc()) return nullptr;
+  *out = neg ? -v : v;
+  return r.ptr;
 }
 
-AseScan& AseScan::FltLibC(FLOAT& out) {
+const char* AseScan::FltLibC(const char* p, const char* e, FLOAT* out) {
   char tmp[64];
   size_t len = (size_t)(e - p) < sizeof(tmp) - 1 ? (size_t)(e - p) : sizeof(tmp) - 1;
   memcpy(tmp, p, len);
   tmp[len] = 0;
   char* end = tmp;
   float v = strtof(tmp, &end);
-  if (end == tmp) {
-    ok = false;
-    return *this;
-  }
-  out = v;
-  p += end - tmp;
-  return *this;
+  if (end == tmp) return nullptr;
+  *out = v;
+  return p + (end - tmp);
 }
 
 AseReader::AseReader(const char* text, size_t size) : m_pText(text), m_nCur(0) {

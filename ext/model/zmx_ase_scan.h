@@ -141,7 +141,14 @@ struct AseScan {
       p = d;
       return *this;
     }
-    return FltLong(out, q, neg);
+    FLOAT v;
+    const char* end = FltLong(p, q, e, neg, &v);
+    if (end) {
+      out = v;
+      p = end;
+    } else
+      ok = false;
+    return *this;
   }
 
  private:
@@ -154,10 +161,13 @@ struct AseScan {
     return q;
   }
 
-  // The other forms of a number, read from q, past its sign.
-  __attribute__((noinline)) AseScan& FltLong(FLOAT& out, const char* q, bool neg);
+  // The other forms of a number that starts at p, read from q, past its sign: its end,
+  // or null where there is none. Static, so that the scan's own fields stay in registers
+  // in the list loops rather than being stored for a call that takes their address.
+  __attribute__((noinline)) static const char* FltLong(const char* p, const char* q, const char* e,
+                                                       bool neg, FLOAT* out);
   // Hexadecimal and out-of-range numbers, through the C library.
-  AseScan& FltLibC(FLOAT& out);
+  static const char* FltLibC(const char* p, const char* e, FLOAT* out);
 };
 
 // Walks the file text line by line. One walk at the start cuts the lines, as offset and
