@@ -156,7 +156,9 @@ struct AseScan {
   // digits give m exactly; the callers check the length.
   const char* Digits(const char* q, uint64_t* m) const {
     uint64_t v = *m;
-    for (unsigned d; q < e && (d = (unsigned)(*q - '0')) <= 9; ++q) v = v * 10 + d;
+    // The digit taken as unsigned straight from the byte: a sign-extended one costs an
+    // instruction more per digit.
+    for (unsigned d; q < e && (d = (unsigned char)*q - 48u) <= 9; ++q) v = v * 10 + d;
     *m = v;
     return q;
   }
