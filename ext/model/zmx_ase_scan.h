@@ -222,6 +222,7 @@ class AseReader {
  private:
   struct Span  // a line as offset and length: half the memory of a pointer view
   {
+    Span() {}  // left unset, so that making room ahead does not clear it first
     uint32_t nOff;
     uint32_t nLen;
   };
