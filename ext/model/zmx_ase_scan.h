@@ -11,7 +11,16 @@
 #include "model/zmx_model.h"
 
 inline bool ZmxAse_IsBlank(char c) { return c == ' ' || c == '\t'; }
-inline bool ZmxAse_IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// White space as scanf takes it, looked up: the lists test two or three characters of
+// it per number, and a lookup is half the instructions of the two range tests.
+struct ZmxAse_SpaceTable {
+  bool is[256];
+  constexpr ZmxAse_SpaceTable() : is() {
+    for (int c = 0; c < 256; ++c) is[c] = c == ' ' || (c >= '\t' && c <= '\r');
+  }
+};
+inline constexpr ZmxAse_SpaceTable g_ZmxAseSpace{};
+inline bool ZmxAse_IsSpace(char c) { return g_ZmxAseSpace.is[(unsigned char)c]; }
 inline bool ZmxAse_IsWordChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
