@@ -11,19 +11,23 @@
 #include "model/zmx_model.h"
 
 inline bool ZmxAse_IsBlank(char c) { return c == ' ' || c == '\t'; }
-// White space as scanf takes it, looked up: the lists test two or three characters of
-// it per number, and a lookup is half the instructions of the two range tests.
-struct ZmxAse_SpaceTable {
-  bool is[256];
-  constexpr ZmxAse_SpaceTable() : is() {
-    for (int c = 0; c < 256; ++c) is[c] = c == ' ' || (c >= '\t' && c <= '\r');
+// White space as scanf takes it and the characters of a word, looked up: the lists test
+// two or three characters of white space per number and one word character per line,
+// and a lookup is a fraction of the instructions of the range tests.
+struct ZmxAse_CharTable {
+  bool space[256];
+  bool word[256];
+  constexpr ZmxAse_CharTable() : space(), word() {
+    for (int c = 0; c < 256; ++c) {
+      space[c] = c == ' ' || (c >= '\t' && c <= '\r');
+      word[c] =
+          (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    }
   }
 };
-inline constexpr ZmxAse_SpaceTable g_ZmxAseSpace{};
-inline bool ZmxAse_IsSpace(char c) { return g_ZmxAseSpace.is[(unsigned char)c]; }
-inline bool ZmxAse_IsWordChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+inline constexpr ZmxAse_CharTable g_ZmxAseChar{};
+inline bool ZmxAse_IsSpace(char c) { return g_ZmxAseChar.space[(unsigned char)c]; }
+inline bool ZmxAse_IsWordChar(char c) { return g_ZmxAseChar.word[(unsigned char)c]; }
 inline char ZmxAse_Upper(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 32) : c; }
 
 // One normalised line: a view into the file text.
@@ -36,14 +40,15 @@ struct AseLine {
   // "*BITMAP_FILTER" is not taken for "*BITMAP".
   __attribute__((always_inline)) bool Is(INT key) const {
     const ZMXASE_KEYWORD& kw = g_ZmxAseKey[key];
-    // A blank run never makes the line shorter than the keyword; every keyword starts
-    // with '*' and two letters, which rejects most lines at once.
-    if (n < kw.iLen || p[0] != '*' || ZmxAse_Upper(p[1]) != kw.sKey[1] ||
-        ZmxAse_Upper(p[2]) != kw.sKey[2])
-      return false;
+    // A blank run never makes the line shorter than the keyword.
+    if (n < kw.iLen) return false;
     if (memcmp(p, kw.sKey, kw.iLen) == 0)  // written as in the table, the common case
       return kw.iLen == n || !ZmxAse_IsWordChar(kw.sKey[kw.iLen - 1]) ||
              !ZmxAse_IsWordChar(p[kw.iLen]);
+    // Every keyword starts with '*' and two letters, which rejects most other lines at
+    // once.
+    if (p[0] != '*' || ZmxAse_Upper(p[1]) != kw.sKey[1] || ZmxAse_Upper(p[2]) != kw.sKey[2])
+      return false;
     return IsSpeltOtherwise(kw);
   }
 
