@@ -106,18 +106,18 @@ struct AseScan {
     const char* q = p;
     bool neg = false;
     if (q < e && (*q == '+' || *q == '-')) neg = (*q++ == '-');
-    if (q == e || *q < '0' || *q > '9') {
+    uint64_t m = 0;
+    const char* d = Digits(q, &m);
+    if (d == q) {
       ok = false;
       return *this;
     }
-    while (q < e && *q == '0') ++q;
-    uint64_t m = 0;
-    const char* d = Digits(q, &m);
     p = d;
     if (d - q < 10) {  // fits: the clamps below cost a dozen instructions per index
       out = neg ? -(INT)m : (INT)m;
       return *this;
     }
+    while (q < d && *q == '0') ++q;  // leading zeros do not count towards the range
     int64_t v = d - q > 10 || m > 0x80000001ull ? 0x80000001LL : (int64_t)m;  // out of range
     if (neg) v = -v;
     out = (INT)(v > 0x7FFFFFFFLL ? 0x7FFFFFFFLL : (v < -0x80000000LL ? -0x80000000LL : v));
