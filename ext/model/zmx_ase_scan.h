@@ -155,7 +155,7 @@ struct AseScan {
     }
     char after = d < e ? (char)(*d | 0x20) : 0;
     if (digits > 0 && digits <= 15 && frac <= 8 && after != 'e' && after != 'x') {
-      out = (float)((double)m / kTen[neg][frac]);
+      out = (float)((double)(int64_t)m / kTen[neg][frac]);  // signed converts in one step
       p = d;
       return *this;
     }
