@@ -4,6 +4,9 @@
 
 #include <charconv>
 #include <cstdlib>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -12,9 +15,19 @@ const size_t ZMXASE_LINE_MAX = 511;  // longer input arrives as several lines
 // The end of the line that starts at a: past its LF, or ZMXASE_LINE_MAX on.
 const char* LineEnd(const char* a, const char* end) {
   size_t left = (size_t)(end - a);
-  size_t lim = left < ZMXASE_LINE_MAX ? left : ZMXASE_LINE_MAX;
-  const char* nl = (const char*)memchr(a, '\n', lim);
-  return nl ? nl + 1 : a + lim;
+  const char* stop = a + (left < ZMXASE_LINE_MAX ? left : ZMXASE_LINE_MAX);
+#ifdef __SSE2__
+  // Lines are a few dozen characters: searching them inline saves the library call's
+  // set-up on every line.
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; stop - a >= 16; a += 16) {
+    unsigned m =
+        (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)a), lf));
+    if (m) return a + __builtin_ctz(m) + 1;
+  }
+#endif
+  const char* nl = (const char*)memchr(a, '\n', (size_t)(stop - a));
+  return nl ? nl + 1 : stop;
 }
 
 // The text of the line [a, end) without its end and its blanks at either side. The line
@@ -25,6 +38,15 @@ AseLine Cut(const char* a, const char* end) {
   while (r < b && *r != '\r') ++r;
   b = r;
   while (b > a && ZmxAse_IsBlank(b[-1])) --b;
+#ifdef __SSE2__
+  // The indent, a run of tabs whose length changes from block to block, in one step.
+  if (b - a >= 16) {
+    __m128i v = _mm_loadu_si128((const __m128i*)a);
+    __m128i blank =
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
+    a += __builtin_ctz(~(unsigned)_mm_movemask_epi8(blank));
+  }
+#endif
   while (a < b && ZmxAse_IsBlank(*a)) ++a;
   return AseLine{a, (int)(b - a)};
 }
@@ -65,38 +87,27 @@ void AseLine::Quoted(char* out, size_t size) const {
   out[len] = 0;
 }
 
-AseScan& AseScan::FltLong(FLOAT& out, const char* q, bool neg) {
-  if (q < e && (*q == '+' || *q == '-')) {
-    ok = false;
-    return *this;
-  }
-  if (e - q > 1 && q[0] == '0' && (q[1] == 'x' || q[1] == 'X')) return FltLibC(out);
+const char* AseScan::FltLong(const char* p, const char* q, const char* e, bool neg, FLOAT* out) {
+  if (q < e && (*q == '+' || *q == '-')) return nullptr;
+  if (e - q > 1 && q[0] == '0' && (q[1] == 'x' || q[1] == 'X')) return FltLibC(p, e, out);
   float v = 0;
   std::from_chars_result r = std::from_chars(q, e, v);
-  if (r.ec == std::errc::result_out_of_range) return FltLibC(out);
-  if (r.ec != std::errc()) {
-    ok = false;
-    return *this;
-  }
-  out = neg ? -v : v;
-  p = r.ptr;
-  return *this;
+  if (r.ec == std::errc::result_out_of_range) return FltLibC(p, e, out);
+  if (r.ec != std::errc()) return nullptr;
+  *out = neg ? -v : v;
+  return r.ptr;
 }
 
-AseScan& AseScan::FltLibC(FLOAT& out) {
+const char* AseScan::FltLibC(const char* p, const char* e, FLOAT* out) {
   char tmp[64];
   size_t len = (size_t)(e - p) < sizeof(tmp) - 1 ? (size_t)(e - p) : sizeof(tmp) - 1;
   memcpy(tmp, p, len);
   tmp[len] = 0;
   char* end = tmp;
   float v = strtof(tmp, &end);
-  if (end == tmp) {
-    ok = false;
-    return *this;
-  }
-  out = v;
-  p += end - tmp;
-  return *this;
+  if (end == tmp) return nullptr;
+  *out = v;
+  return p + (end - tmp);
 }
 
 AseReader::AseReader(const char* text, size_t size) : m_pText(text), m_nCur(0) {

@@ -11,10 +11,23 @@
 #include "model/zmx_model.h"
 
 inline bool ZmxAse_IsBlank(char c) { return c == ' ' || c == '\t'; }
-inline bool ZmxAse_IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-inline bool ZmxAse_IsWordChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+// White space as scanf takes it and the characters of a word, looked up: the lists test
+// two or three characters of white space per number and one word character per line,
+// and a lookup is a fraction of the instructions of the range tests.
+struct ZmxAse_CharTable {
+  bool space[256];
+  bool word[256];
+  constexpr ZmxAse_CharTable() : space(), word() {
+    for (int c = 0; c < 256; ++c) {
+      space[c] = c == ' ' || (c >= '\t' && c <= '\r');
+      word[c] =
+          (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    }
+  }
+};
+inline constexpr ZmxAse_CharTable g_ZmxAseChar{};
+inline bool ZmxAse_IsSpace(char c) { return g_ZmxAseChar.space[(unsigned char)c]; }
+inline bool ZmxAse_IsWordChar(char c) { return g_ZmxAseChar.word[(unsigned char)c]; }
 inline char ZmxAse_Upper(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 32) : c; }
 
 // One normalised line: a view into the file text.
@@ -27,14 +40,15 @@ struct AseLine {
   // "*BITMAP_FILTER" is not taken for "*BITMAP".
   __attribute__((always_inline)) bool Is(INT key) const {
     const ZMXASE_KEYWORD& kw = g_ZmxAseKey[key];
-    // A blank run never makes the line shorter than the keyword; every keyword starts
-    // with '*' and two letters, which rejects most lines at once.
-    if (n < kw.iLen || p[0] != '*' || ZmxAse_Upper(p[1]) != kw.sKey[1] ||
-        ZmxAse_Upper(p[2]) != kw.sKey[2])
-      return false;
+    // A blank run never makes the line shorter than the keyword.
+    if (n < kw.iLen) return false;
     if (memcmp(p, kw.sKey, kw.iLen) == 0)  // written as in the table, the common case
       return kw.iLen == n || !ZmxAse_IsWordChar(kw.sKey[kw.iLen - 1]) ||
              !ZmxAse_IsWordChar(p[kw.iLen]);
+    // Every keyword starts with '*' and two letters, which rejects most other lines at
+    // once.
+    if (p[0] != '*' || ZmxAse_Upper(p[1]) != kw.sKey[1] || ZmxAse_Upper(p[2]) != kw.sKey[2])
+      return false;
     return IsSpeltOtherwise(kw);
   }
 
@@ -92,17 +106,21 @@ struct AseScan {
     const char* q = p;
     bool neg = false;
     if (q < e && (*q == '+' || *q == '-')) neg = (*q++ == '-');
-    if (q == e || *q < '0' || *q > '9') {
+    uint64_t m = 0;
+    const char* d = Digits(q, &m);
+    if (d == q) {
       ok = false;
       return *this;
     }
-    while (q < e && *q == '0') ++q;
-    uint64_t m = 0;
-    const char* d = Digits(q, &m);
+    p = d;
+    if (d - q < 10) {  // fits: the clamps below cost a dozen instructions per index
+      out = neg ? -(INT)m : (INT)m;
+      return *this;
+    }
+    while (q < d && *q == '0') ++q;  // leading zeros do not count towards the range
     int64_t v = d - q > 10 || m > 0x80000001ull ? 0x80000001LL : (int64_t)m;  // out of range
     if (neg) v = -v;
     out = (INT)(v > 0x7FFFFFFFLL ? 0x7FFFFFFFLL : (v < -0x80000000LL ? -0x80000000LL : v));
-    p = d;
     return *this;
   }
 
@@ -137,11 +155,18 @@ struct AseScan {
     }
     char after = d < e ? (char)(*d | 0x20) : 0;
     if (digits > 0 && digits <= 15 && frac <= 8 && after != 'e' && after != 'x') {
-      out = (float)((double)m / kTen[neg][frac]);
+      out = (float)((double)(int64_t)m / kTen[neg][frac]);  // signed converts in one step
       p = d;
       return *this;
     }
-    return FltLong(out, q, neg);
+    FLOAT v;
+    const char* end = FltLong(p, q, e, neg, &v);
+    if (end) {
+      out = v;
+      p = end;
+    } else
+      ok = false;
+    return *this;
   }
 
  private:
@@ -149,15 +174,20 @@ struct AseScan {
   // digits give m exactly; the callers check the length.
   const char* Digits(const char* q, uint64_t* m) const {
     uint64_t v = *m;
-    for (unsigned d; q < e && (d = (unsigned)(*q - '0')) <= 9; ++q) v = v * 10 + d;
+    // The digit taken as unsigned straight from the byte: a sign-extended one costs an
+    // instruction more per digit.
+    for (unsigned d; q < e && (d = (unsigned char)*q - 48u) <= 9; ++q) v = v * 10 + d;
     *m = v;
     return q;
   }
 
-  // The other forms of a number, read from q, past its sign.
-  __attribute__((noinline)) AseScan& FltLong(FLOAT& out, const char* q, bool neg);
+  // The other forms of a number that starts at p, read from q, past its sign: its end,
+  // or null where there is none. Static, so that the scan's own fields stay in registers
+  // in the list loops rather than being stored for a call that takes their address.
+  __attribute__((noinline)) static const char* FltLong(const char* p, const char* q, const char* e,
+                                                       bool neg, FLOAT* out);
   // Hexadecimal and out-of-range numbers, through the C library.
-  AseScan& FltLibC(FLOAT& out);
+  static const char* FltLibC(const char* p, const char* e, FLOAT* out);
 };
 
 // Walks the file text line by line. One walk at the start cuts the lines, as offset and
@@ -210,6 +240,7 @@ class AseReader {
  private:
   struct Span  // a line as offset and length: half the memory of a pointer view
   {
+    Span() {}  // left unset, so that making room ahead does not clear it first
     uint32_t nOff;
     uint32_t nLen;
   };
