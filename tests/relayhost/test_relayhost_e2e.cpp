@@ -228,7 +228,8 @@ TEST_F(RelayHostProgram, SixtyThreeClientsLoseNothingWhileSomeReset) {
 
   // Everyone leaves; the server is back to the descriptors it started with.
   for (auto& p : peers) p->c.Close();
-  ASSERT_TRUE(s.WaitFor("Number: 0\n")) << s.Console().substr(s.Console().size() - 2000);
+  // Under emulation the server may still be working through its backlog.
+  ASSERT_TRUE(s.WaitFor("Number: 0\n", 120s)) << s.Console().substr(s.Console().size() - 2000);
   EXPECT_EQ(OpenDescriptors(s), fdsAtStart);
   EXPECT_EQ(CountOf(s.Console(), "Socket Close: "), kClients);
   EXPECT_EQ(CountOf(s.Console(), "Failed"), 0);
