@@ -112,7 +112,9 @@ std::string SenderStream(int client, int nLines) {
 }
 
 TEST_F(RelayHostProgram, SixtyThreeClientsLoseNothingWhileSomeReset) {
-  const int kClients = 63, kLines = 1000;
+  // The server stops itself after 36000 frames, which a run under a cross build's emulator
+  // reaches before 1000 lines a client are through; there it is a fifth of the lines.
+  const int kClients = 63, kLines = std::string(ZMR_EMULATOR).empty() ? 1000 : 200;
   Program s(RELAYHOST_EXE, Dir("load"));
   ASSERT_TRUE(s.WaitFor("Socket: "));
   ASSERT_TRUE(WaitListening(20000)) << s.Console();
@@ -228,8 +230,7 @@ TEST_F(RelayHostProgram, SixtyThreeClientsLoseNothingWhileSomeReset) {
 
   // Everyone leaves; the server is back to the descriptors it started with.
   for (auto& p : peers) p->c.Close();
-  // Under emulation the server may still be working through its backlog.
-  ASSERT_TRUE(s.WaitFor("Number: 0\n", 120s)) << s.Console().substr(s.Console().size() - 2000);
+  ASSERT_TRUE(s.WaitFor("Number: 0\n")) << s.Console().substr(s.Console().size() - 2000);
   EXPECT_EQ(OpenDescriptors(s), fdsAtStart);
   EXPECT_EQ(CountOf(s.Console(), "Socket Close: "), kClients);
   EXPECT_EQ(CountOf(s.Console(), "Failed"), 0);
