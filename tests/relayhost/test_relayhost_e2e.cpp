@@ -112,9 +112,15 @@ std::string SenderStream(int client, int nLines) {
 }
 
 TEST_F(RelayHostProgram, SixtyThreeClientsLoseNothingWhileSomeReset) {
-  // The server stops itself after 36000 frames, which a run under a cross build's emulator
-  // reaches before 1000 lines a client are through; there it is a fifth of the lines.
+  // The server stops itself after 36000 frames. On the headless back end nothing paces its
+  // frames (about 13,000 a second), and under a cross build's emulator they outrun the
+  // clients, so either reaches the stop before 1000 lines a client are through; there it is
+  // a fifth of the lines.
+#if defined(ZMR_PLATFORM_SDL2)
   const int kClients = 63, kLines = std::string(ZMR_EMULATOR).empty() ? 1000 : 200;
+#else
+  const int kClients = 63, kLines = 200;
+#endif
   Program s(RELAYHOST_EXE, Dir("load"));
   ASSERT_TRUE(s.WaitFor("Socket: "));
   ASSERT_TRUE(WaitListening(20000)) << s.Console();
