@@ -36,8 +36,8 @@ size_t KzImgFile::ReadAt(size_t offset, void* dst, size_t n) const {
   return got;
 }
 
-void KzImgFile::ReadRows(size_t offset, size_t stride, BYTE* first, ptrdiff_t step,
-                         size_t rowBytes, size_t rows) const {
+void KzImgFile::ReadRows(size_t offset, size_t stride, BYTE* first, ptrdiff_t step, size_t rowBytes,
+                         size_t rows) const {
   // One call reads many rows: each row's bytes go to its place in the block and the
   // padding after it, if any, to a scrap buffer.
   enum { BATCH = 512 };  // two parts a row; the kernel takes up to 1024 a call

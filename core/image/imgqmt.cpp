@@ -81,8 +81,8 @@ int KzImg_WriteQmt(const void* pixels, INT format, INT type, INT width, INT heig
     for (int b = 0; b < 4; ++b) header[i * 4 + b] = (BYTE)((uint32_t)fields[i] >> (8 * b));
   size_t size = (size_t)width * height * depth;
   iovec parts[2] = {{header, sizeof header}, {const_cast<void*>(pixels), size}};
-  int err = QmtWriteAll(fd, parts, 2) && ftruncate(fd, (off_t)(sizeof header + size)) == 0 ? 0
-                                                                                           : errno;
+  int err =
+      QmtWriteAll(fd, parts, 2) && ftruncate(fd, (off_t)(sizeof header + size)) == 0 ? 0 : errno;
   if (close(fd) != 0 && !err) err = errno;
   // A cut file would be refused when read, or worse show the tail of an older one.
   if (err) unlink(file);
@@ -95,8 +95,8 @@ INT KzImg_SaveQmt(const void* pixels, INT format, INT type, INT width, INT heigh
     ZMR_LOGERR("QMT File Size 0.\n");
     return -1;
   }
-  int err = file ? KzImg_WriteQmt(pixels, format, type, width, height, depth, colorKey, file)
-                 : ENOENT;
+  int err =
+      file ? KzImg_WriteQmt(pixels, format, type, width, height, depth, colorKey, file) : ENOENT;
   if (err) {
     ZMR_LOGERR("QMT File Open Err:%s\n", file ? file : "");
     return -1;

@@ -216,8 +216,8 @@ INT CZmrImage::ConvertToCache(const char* file, const std::string& cache, Packer
   }
 
   int err = cache.empty() ? ENAMETOOLONG
-                          : KzImg_WriteQmt(packer.Packed(), packer.Format(), packer.Type(),
-                                           m_nImgW, m_nImgH, m_nImgD, m_nImgC, cache.c_str());
+                          : KzImg_WriteQmt(packer.Packed(), packer.Format(), packer.Type(), m_nImgW,
+                                           m_nImgH, m_nImgD, m_nImgC, cache.c_str());
   m_nKind = ZMR_IMG_QMTF;
   if (err) {
     // A game installed read-only still gets its textures, only not the faster next load.
@@ -234,8 +234,8 @@ INT CZmrImage::ConvertToCache(const char* file, const std::string& cache, Packer
 
   INT kind, format, type, w, h, d, key;
   BYTE* block = nullptr;
-  if (KzImg_CreateImageFromFile(&block, &kind, &format, &type, &w, &h, &d, &key,
-                                cache.c_str()) < 0) {
+  if (KzImg_CreateImageFromFile(&block, &kind, &format, &type, &w, &h, &d, &key, cache.c_str()) <
+      0) {
     ZMR_LOGERR("Image Failed: %s\n", file);
     return ZMR_EFILE;
   }

@@ -139,9 +139,8 @@ ReadOnlyFolder::ReadOnlyFolder(const std::string& dir) : m_sDir(dir) {
   unsigned long flags = MS_BIND | MS_REMOUNT | MS_RDONLY;
   const struct {
     unsigned long st, ms;
-  } keep[] = {{ST_NOSUID, MS_NOSUID},     {ST_NODEV, MS_NODEV},
-              {ST_NOEXEC, MS_NOEXEC},     {ST_NOATIME, MS_NOATIME},
-              {ST_NODIRATIME, MS_NODIRATIME}, {ST_RELATIME, MS_RELATIME}};
+  } keep[] = {{ST_NOSUID, MS_NOSUID},   {ST_NODEV, MS_NODEV},           {ST_NOEXEC, MS_NOEXEC},
+              {ST_NOATIME, MS_NOATIME}, {ST_NODIRATIME, MS_NODIRATIME}, {ST_RELATIME, MS_RELATIME}};
   for (const auto& k : keep)
     if (vfs.f_flag & k.st) flags |= k.ms;
   if (mount(nullptr, dir.c_str(), nullptr, flags, nullptr) != 0) {

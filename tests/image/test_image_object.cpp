@@ -264,13 +264,12 @@ TEST_F(ImageObject, CacheIsNeverWrittenThroughALink) {
     const char* what;
     void (*make)(const std::string& target, const std::string& cache);
   } cases[] = {
-      {"symbolic link", [](const std::string& t, const std::string& c) {
-         std::filesystem::create_symlink(t, c);
-       }},
-      {"hard link", [](const std::string& t, const std::string& c) {
-         std::filesystem::create_hard_link(t, c);
-       }},
-      {"dangling link", [](const std::string& t, const std::string& c) {
+      {"symbolic link",
+       [](const std::string& t, const std::string& c) { std::filesystem::create_symlink(t, c); }},
+      {"hard link",
+       [](const std::string& t, const std::string& c) { std::filesystem::create_hard_link(t, c); }},
+      {"dangling link",
+       [](const std::string& t, const std::string& c) {
          std::filesystem::create_symlink(t + ".none", c);
        }},
   };
@@ -288,7 +287,8 @@ TEST_F(ImageObject, CacheIsNeverWrittenThroughALink) {
     ZMR_DestroyImage(&image);
     EXPECT_EQ(kept, ReadText(dir.Path("target")));
     EXPECT_FALSE(std::filesystem::exists(dir.Path("target.none")));
-    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.Path("tex.qmtf"))));
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.Path("tex.qmtf"))));
     EXPECT_EQ(64u + 2, ReadBytes(dir.Path("tex.qmtf")).size());
   }
 }
@@ -314,7 +314,8 @@ TEST_F(ImageObject, DirectoryOfTheCacheNameIsLeftAloneAndReported) {
 TEST_F(ImageObject, ReadOnlyFolderLoadsFromMemory) {
   WriteBytes(dir.Path("tex.tga"), OnePixelTga(10, 20, 30));
   const uint16_t stale = 0x1234;
-  KzImg_SaveQmt(&stale, ZMR_IMG_FMT_RGB, ZMR_IMG_TYPE_565, 1, 1, 2, 0, dir.Path("old.qmtf").c_str());
+  KzImg_SaveQmt(&stale, ZMR_IMG_FMT_RGB, ZMR_IMG_TYPE_565, 1, 1, 2, 0,
+                dir.Path("old.qmtf").c_str());
   WriteBytes(dir.Path("old.tga"), OnePixelTga(10, 20, 30));
   Bytes staleFile = ReadBytes(dir.Path("old.qmtf"));
   ReadOnlyFolder readOnly(dir.Dir());
