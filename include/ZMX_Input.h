@@ -126,8 +126,8 @@ ZMR_API INT ZMX_InputReadKey(BYTE* pKey);
 ZMR_API INT ZMX_InputReadTsb(ZMXINPUT_RECORD* pTsb);
 // The analog stick: state 1, x and y in -127..127, x positive to the right and y positive
 // pushed up; a resting stick (within its dead zone) reads exactly (0, 0). -1 and nothing
-// written when there is no stick (on the desktop: no gamepad), 0xF0000005 when the window
-// is not the active one.
+// written when there is no stick (on the desktop: no gamepad) or the window is not the
+// active one.
 ZMR_API INT ZMX_InputReadAjs(ZMXINPUT_RECORD* pAjs);
 
 #endif

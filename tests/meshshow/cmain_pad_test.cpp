@@ -12,7 +12,7 @@
 
 #include "ZMR_GL.h"
 #include "cmain.h"
-#include "zmr_shared.h"
+#include "shared/zmr_shared.h"
 #include "../common/scratch_dir.h"
 #include "../common/virtual_pad.h"
 

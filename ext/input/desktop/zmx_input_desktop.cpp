@@ -63,10 +63,8 @@ INT ZMX_InputReadTsb(ZMXINPUT_RECORD* pTsb) {
 }
 
 INT ZMX_InputReadAjs(ZMXINPUT_RECORD* pAjs) {
-  if (!pAjs) return -1;
-  if (!IsReadable()) return ZMR_ENOTREADY;
   INT x = 0, y = 0;
-  if (!ZmrInput_ReadPadStick(&x, &y)) return -1;
+  if (!pAjs || !IsReadable() || !ZmrInput_ReadPadStick(&x, &y)) return -1;
   *pAjs = {1, x, y};
   return 0;
 }
