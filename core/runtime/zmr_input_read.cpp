@@ -2,7 +2,7 @@
 // the extension library's input reader gets from the core.
 #include "platform/zmr_platform.h"
 #include "runtime/zmr_runtime_local.h"
-#include "zmr_shared.h"
+#include "shared/zmr_shared.h"
 
 BOOL ZmrInput_IsWindowActive(ZMR_HWND hWnd) {
   return ZmrRt_IsWindow(hWnd) && ZmrPlat_IsWindowActive(hWnd);
