@@ -1,4 +1,4 @@
-// The process-wide runtime: running flag, main run function, screen size, time and version.
+// The process-wide runtime: running flag, main run function, time and version.
 #include "ZMR_Base.h"
 
 #include <cerrno>
@@ -7,7 +7,6 @@
 
 #include "ZMR_Version.h"
 #include "platform/zmr_platform.h"
-#include "runtime/zmr_runtime_local.h"
 
 namespace {
 
@@ -15,8 +14,6 @@ INT DefaultRunFunc(ZMR_HANDLE) { return 0; }
 
 INT g_bRunning = 0;
 ZMR_RUNFUNC g_pRunFunc = DefaultRunFunc;
-INT g_nScnW = 640;
-INT g_nScnH = 480;
 
 }  // namespace
 
@@ -42,20 +39,6 @@ INT ZMR_Run() {
   // instead of jumping to address 0.
   if (!g_bRunning || !g_pRunFunc) return -1;
   return g_pRunFunc(nullptr);
-}
-
-ZMR_HWND ZMR_CreateWindow(ZMR_WNDPROC pProc, const char* sTitle, INT nWidth, INT nHeight) {
-  if (nWidth > 0) g_nScnW = nWidth;
-  if (nHeight > 0) g_nScnH = nHeight;
-  return ZmrRt_OpenWindow(pProc, sTitle, g_nScnW, g_nScnH);
-}
-
-INT ZMR_DestroyWindow(ZMR_HWND) { return 0; }
-
-INT ZMR_GetScreenSize(INT* pWidth, INT* pHeight) {
-  if (pWidth) *pWidth = g_nScnW;
-  if (pHeight) *pHeight = g_nScnH;
-  return 0;
 }
 
 DWORD ZMR_GetTickCount() { return ZmrPlat_GetTickCount(); }
