@@ -9,8 +9,7 @@
 #include "model/ase/zmx_ase_build.h"
 #include "model/ase/zmx_ase_scene.h"
 #include "model/files/zmx_model_files.h"
-#include "util/zmr_log.h"
-#include "util/zmr_util_local.h"
+#include "zmr_shared.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The render records' construction and release.
 #include "model/zmx_model_rec.h"
 
-#include "util/zmr_util_local.h"
+#include "zmr_shared.h"
 
 ZMXASE_HEADER::ZMXASE_HEADER() : nFrmF(0), nFrmL(0), nFrmS(0), nFrmT(0), nMtl(0), nGeo(0) {
   memset(sVer, 0, sizeof(sVer));

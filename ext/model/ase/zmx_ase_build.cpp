@@ -8,8 +8,7 @@
 #include <new>
 
 #include "model/ase/zmx_ase_names.h"
-#include "util/zmr_log.h"
-#include "util/zmr_util_local.h"
+#include "zmr_shared.h"
 
 namespace {
 

@@ -12,8 +12,7 @@
 #include "model/ase/zmx_ase_names.h"
 #include "model/ase/zmx_ase_scan.h"
 #include "model/ase/zmx_ase_scene.h"
-#include "util/zmr_log.h"
-#include "util/zmr_util_local.h"
+#include "zmr_shared.h"
 
 namespace {
 
