@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "ZMR_Version.h"
 #include "platform/zmr_platform.h"
 
 namespace {
@@ -63,7 +64,7 @@ DWORD ZMR_GetTimeString(char* sBuf) {
 }
 
 INT ZMR_GetVersion(INT* pVersion, INT* pDate) {
-  if (pVersion) *pVersion = 0x20000;
+  if (pVersion) *pVersion = ZMR_VERSION;
   if (pDate) *pDate = 0x20100831;
   return 0;
 }
