@@ -6,6 +6,7 @@
 
 #include "ZMR_GL.h"
 
+#include "device/zmr_gl_shadow.h"
 #include "display/zmr_egl.h"
 #include "runtime/zmr_window.h"
 #include "util/zmr_log.h"
@@ -109,6 +110,7 @@ INT CZmrDevice::Create(ZMR_HANDLE hWnd, ZMR_HANDLE, ZMR_HANDLE, ZMR_HANDLE) {
     return ZMR_ECREATE;
   }
   std::printf("eglMakeCurrent() Success\n");
+  ZmrGlShadow_Forget();  // a new context holds GL's initial state, not the last device's
 
   if (LoadExtensions() < 0) {
     std::printf("Initialize Device Failed.\n");
