@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "../common/scratch_dir.h"
 #include "ZMR_Image.h"
@@ -101,13 +102,76 @@ void ExpectSameCorners(const std::vector<RefCorner>& kit, const std::vector<RefC
   EXPECT_EQ(bad, 0u) << what << ": corners that differ, of " << kit.size();
 }
 
-size_t Count(const std::string& text, const std::string& what) {
+// The converter's warning lines for file that say what.
+size_t WarningLines(const std::string& err, const std::string& file, const std::string& what) {
+  std::istringstream lines(err);
   size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  for (std::string line; std::getline(lines, line);)
+    n += line.rfind("zmrconv: " + file + ": warning: ", 0) == 0 && line.find(what) != std::string::npos;
   return n;
 }
 
 std::string Stem(const std::string& path) { return fs::path(path).replace_extension().string(); }
+
+std::string Base64(const std::string& b) {
+  static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < b.size(); i += 3) {
+    uint32_t v = (uint32_t)(uint8_t)b[i] << 16;
+    if (i + 1 < b.size()) v |= (uint32_t)(uint8_t)b[i + 1] << 8;
+    if (i + 2 < b.size()) v |= (uint8_t)b[i + 2];
+    out += digits[v >> 18 & 63];
+    out += digits[v >> 12 & 63];
+    out += i + 1 < b.size() ? digits[v >> 6 & 63] : '=';
+    out += i + 2 < b.size() ? digits[v & 63] : '=';
+  }
+  return out;
+}
+
+// A glTF file with its buffer inline: accessors added one by one, mesh 0 the triangle of
+// accessors 0 (positions) and 1 (indices).
+class GltfFixture {
+ public:
+  int Accessor(const void* p, size_t n, const std::string& desc) {
+    while (m_sBytes.size() % 4) m_sBytes += '\0';
+    const std::string sep = m_nCount ? "," : "";
+    m_sViews += sep + "{\"buffer\":0,\"byteOffset\":" + std::to_string(m_sBytes.size()) +
+                ",\"byteLength\":" + std::to_string(n) + "}";
+    m_sAccessors += sep + "{\"bufferView\":" + std::to_string(m_nCount) + "," + desc + "}";
+    m_sBytes.append((const char*)p, n);
+    return m_nCount++;
+  }
+  template <class T>
+  int Accessor(const std::vector<T>& v, const std::string& desc) {
+    return Accessor(v.data(), v.size() * sizeof(T), desc);
+  }
+  // The file's text, written to path.
+  std::string Write(const std::string& path, const std::string& nodes,
+                    const std::string& animations = "") {
+    std::string json =
+        "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],\"nodes\":" +
+        nodes + ",\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0},\"indices\":1}]}]" +
+        (animations.empty() ? "" : ",\"animations\":" + animations) +
+        ",\"buffers\":[{\"byteLength\":" + std::to_string(m_sBytes.size()) +
+        ",\"uri\":\"data:application/octet-stream;base64," + Base64(m_sBytes) +
+        "\"}],\"bufferViews\":[" + m_sViews + "],\"accessors\":[" + m_sAccessors + "]}";
+    WriteBytes(path, json.data(), json.size());
+    return json;
+  }
+
+ private:
+  std::string m_sBytes, m_sViews, m_sAccessors;
+  int m_nCount = 0;
+};
+
+// The triangle (0,0,0), (1,0,0), (0,1,0) with the indices given.
+GltfFixture Triangle(const std::vector<uint16_t>& indices) {
+  GltfFixture g;
+  const std::vector<float> pos = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  g.Accessor(pos, "\"componentType\":5126,\"count\":3,\"type\":\"VEC3\",\"min\":[0,0,0],\"max\":[1,1,0]");
+  g.Accessor(indices, "\"componentType\":5123,\"count\":3,\"type\":\"SCALAR\"");
+  return g;
+}
 
 }  // namespace
 
@@ -143,10 +207,9 @@ TEST(ZmrconvImport, RealScenesDrawAsTheirSources) {
   for (const Asset& a : assets) {
     SCOPED_TRACE(a.path);
     const std::string src = dir.Path(a.path);
-    if (a.warning)
-      EXPECT_EQ(Count(r.err, "zmrconv: " + std::string(a.path) + ": warning: "), 1u) << r.err;
-    if (a.warning)
-      EXPECT_NE(r.err.find("zmrconv: " + std::string(a.path) + ": warning: "), std::string::npos);
+    if (a.warning) {
+      EXPECT_EQ(WarningLines(r.err, a.path, a.warning), 1u) << r.err;
+    }
     for (const char* tail : {".ast", "Cnf.txt"}) EXPECT_TRUE(fs::exists(Stem(src) + tail)) << tail;
 
     Assimp::Importer importer;
@@ -161,9 +224,10 @@ TEST(ZmrconvImport, RealScenesDrawAsTheirSources) {
     const aiAnimation* anim = s->mNumAnimations ? s->mAnimations[0] : nullptr;
     if (anim && anim->mNumChannels) {
       const double tps = anim->mTicksPerSecond > 0 ? anim->mTicksPerSecond : 25;
-      for (double t : RefKeyTimes(*anim))
+      for (double t : RefKeyTimes(*anim)) {
         ExpectSameCorners(kit.Corners(t), RefCorners(*s, anim, t * tps),
                           "at the key time " + std::to_string(t) + " s");
+      }
     } else {
       ExpectSameCorners(kit.Corners(0), rest, "at rest through the hierarchy");
     }
@@ -253,47 +317,68 @@ TEST(ZmrconvImport, MeshPastTheIndexReachIsSplitWhole) {
   ExpectSameCorners(kit.Corners(0), RefCorners(*s, nullptr, 0), "grid");
 }
 
+// Rigid node animation: a scaled arm turning about a slanted axis by more than half a turn
+// between keys, keyed at 1/24 s, with a hand on it that moves: the kit's pose matches the
+// source's at every key time and half-way between keys.
+TEST(ZmrconvImport, RigidAnimationPosedAtAndBetweenKeys) {
+  ScratchDir dir;
+  GltfFixture g = Triangle({0, 1, 2});
+  auto quat = [](double deg) {
+    const double n = std::sqrt(14.0), h = deg * M_PI / 360;
+    return std::vector<float>{(float)(std::sin(h) / n), (float)(2 * std::sin(h) / n),
+                              (float)(3 * std::sin(h) / n), (float)std::cos(h)};
+  };
+  std::vector<float> turns;
+  for (double deg : {0.0, 60.0, 200.0}) {
+    std::vector<float> q = quat(deg);
+    turns.insert(turns.end(), q.begin(), q.end());
+  }
+  const std::vector<float> turnTimes = {0, 1 / 24.0f, 0.5f}, moveTimes = {0, 0.25f};
+  const std::vector<float> moves = {1, 0, 0, 1, 1, 0.5f};
+  const char* scalar = "\"componentType\":5126,\"type\":\"SCALAR\",\"count\":";
+  int t0 = g.Accessor(turnTimes, std::string(scalar) + "3,\"min\":[0],\"max\":[0.5]");
+  int r0 = g.Accessor(turns, "\"componentType\":5126,\"type\":\"VEC4\",\"count\":3");
+  int t1 = g.Accessor(moveTimes, std::string(scalar) + "2,\"min\":[0],\"max\":[0.25]");
+  int p1 = g.Accessor(moves, "\"componentType\":5126,\"type\":\"VEC3\",\"count\":2");
+  auto sampler = [](int in, int out) {
+    return "{\"input\":" + std::to_string(in) + ",\"output\":" + std::to_string(out) + "}";
+  };
+  g.Write(dir.Path("arm.gltf"),
+          "[{\"name\":\"Arm\",\"scale\":[2,2,2],\"translation\":[0,0.5,0],\"children\":[1]},"
+          "{\"name\":\"Hand\",\"mesh\":0,\"translation\":[1,0,0]}]",
+          "[{\"name\":\"Wave\",\"samplers\":[" + sampler(t0, r0) + "," + sampler(t1, p1) +
+              "],\"channels\":[{\"sampler\":0,\"target\":{\"node\":0,\"path\":\"rotation\"}},"
+              "{\"sampler\":1,\"target\":{\"node\":1,\"path\":\"translation\"}}]}]");
+  Result r = RunConv(dir.Dir(), {"--anim", "Wave", "arm.gltf"});
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  Assimp::Importer importer;
+  const aiScene* s = importer.ReadFile(dir.Path("arm.gltf"), aiProcess_Triangulate);
+  ASSERT_TRUE(s && s->mNumAnimations == 1) << importer.GetErrorString();
+  const aiAnimation* anim = s->mAnimations[0];
+  KitModel kit(dir.Path("arm.asb"));
+  EXPECT_EQ(kit.Header().nFrmS, 24) << "the rate at which every key falls on a frame";
+  EXPECT_EQ(kit.Header().nFrmL, 12);
+  std::vector<double> times = RefKeyTimes(*anim);
+  ASSERT_EQ(times.size(), 4u);
+  for (size_t i = 0; i + 1 < 4; ++i) times.push_back((times[i] + times[i + 1]) / 2);
+  for (double t : times) {
+    ExpectSameCorners(kit.Corners(t), RefCorners(*s, anim, t * anim->mTicksPerSecond),
+                      "at " + std::to_string(t) + " s");
+  }
+}
+
 // Broken files, files whose buffers are missing, indices out of range, nodes that contain
 // themselves: the converter's error line, exit 1, nothing written, no crash; Assimp's own
-// messages in the report. A glTF of one triangle is built for each fault.
+// messages in the report. A glTF of one triangle is made for each fault.
 TEST(ZmrconvImport, BadInputFailsWithALine) {
   ScratchDir dir;
   fs::copy(kAssets + "/glTF2/MissingBin", dir.Path("MissingBin"));
   fs::copy(kAssets + "/invalid", dir.Path("invalid"));
   fs::copy_file(kAssets + "/glTF2/simple_skin/simple_skin.gltf", dir.Path("skin.gltf"));
-  auto gltf = [&](const std::string& name, const std::string& indices, const std::string& nodes) {
-    // Three positions (0,0,0), (1,0,0), (0,1,0), then three 16-bit indices.
-    const uint8_t pos[36] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3f, 0, 0,
-                             0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3f, 0, 0, 0};
-    std::string bytes((const char*)pos, sizeof(pos));
-    bytes += indices + std::string(2, '\0');
-    static const char b64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string uri;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-      uint32_t v = (uint8_t)bytes[i] << 16 | (i + 1 < bytes.size() ? (uint8_t)bytes[i + 1] << 8 : 0) |
-                   (i + 2 < bytes.size() ? (uint8_t)bytes[i + 2] : 0);
-      uri += b64[v >> 18 & 63];
-      uri += b64[v >> 12 & 63];
-      uri += i + 1 < bytes.size() ? b64[v >> 6 & 63] : '=';
-      uri += i + 2 < bytes.size() ? b64[v & 63] : '=';
-    }
-    std::string json =
-        "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],\"nodes\":" + nodes +
-        ",\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0},\"indices\":1}]}],"
-        "\"buffers\":[{\"byteLength\":" + std::to_string(bytes.size()) +
-        ",\"uri\":\"data:application/octet-stream;base64," + uri +
-        "\"}],\"bufferViews\":[{\"buffer\":0,\"byteOffset\":0,\"byteLength\":36},"
-        "{\"buffer\":0,\"byteOffset\":36,\"byteLength\":6}],\"accessors\":["
-        "{\"bufferView\":0,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\","
-        "\"min\":[0,0,0],\"max\":[1,1,0]},"
-        "{\"bufferView\":1,\"componentType\":5123,\"count\":3,\"type\":\"SCALAR\"}]}";
-    WriteBytes(dir.Path(name), json.data(), json.size());
-    return json;
-  };
-  const std::string one = std::string("\0\0\1\0\2\0", 6), far = std::string("\0\0\1\0\7\0", 6);
-  const std::string good = gltf("good.gltf", one, "[{\"mesh\":0}]");
-  gltf("range.gltf", far, "[{\"mesh\":0}]");
-  gltf("loop.gltf", one, "[{\"mesh\":0,\"children\":[1]},{\"children\":[0]}]");
+  const std::string good = Triangle({0, 1, 2}).Write(dir.Path("good.gltf"), "[{\"mesh\":0}]");
+  Triangle({0, 1, 7}).Write(dir.Path("range.gltf"), "[{\"mesh\":0}]");
+  Triangle({0, 1, 2}).Write(dir.Path("loop.gltf"), "[{\"mesh\":0,\"children\":[1]},{\"children\":[0]}]");
   WriteBytes(dir.Path("cut.gltf"), good.data(), good.size() / 2);
   WriteBytes(dir.Path("points.obj"), "v 0 0 0\nv 1 0 0\np 1 2\n", 22);
 

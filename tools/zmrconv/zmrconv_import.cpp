@@ -606,7 +606,8 @@ bool ZmrConv_IsImported(const std::string& ext) {
 }
 
 std::string ZmrConv_Import(const std::string& file, const std::string& anim, ZmrConvImport* out) {
-  Log()->Begin(&out->notes);
+  std::vector<std::string> log;
+  Log()->Begin(&log);
   std::string error;
   try {
     Assimp::Importer importer;
@@ -620,5 +621,6 @@ std::string ZmrConv_Import(const std::string& file, const std::string& anim, Zmr
     error = std::string("cannot be imported: ") + e.what();
   }
   Log()->End(error);
+  out->notes.insert(out->notes.begin(), log.begin(), log.end());
   return error;
 }
