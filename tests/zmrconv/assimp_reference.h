@@ -72,7 +72,8 @@ inline std::vector<RefCorner> RefCorners(const aiScene& s, const aiAnimation* an
           unsigned i = m.mFaces[f].mIndices[c];
           aiVector3D p = world * m.mVertices[i];
           RefCorner rc = {p.x * unit, -p.z * unit, p.y * unit, 0, 0};  // y-up to z-up
-          if (m.HasTextureCoords(0)) rc.u = m.mTextureCoords[0][i].x, rc.v = m.mTextureCoords[0][i].y;
+          if (m.HasTextureCoords(0))
+            rc.u = m.mTextureCoords[0][i].x, rc.v = m.mTextureCoords[0][i].y;
           out.push_back(rc);
         }
       }

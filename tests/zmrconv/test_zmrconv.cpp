@@ -315,8 +315,10 @@ TEST(Zmrconv, ManualPageIsTheHelpText) {
   for (size_t i = 0; i < page.size(); ++i) {
     if (page[i] == '\\' && i + 1 < page.size()) {
       char c = page[++i];
-      if (c == 'e') text += '\\';
-      else if (c != '&') text += c;
+      if (c == 'e')
+        text += '\\';
+      else if (c != '&')
+        text += c;
     } else {
       text += page[i];
     }

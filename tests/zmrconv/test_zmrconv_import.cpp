@@ -28,9 +28,9 @@ class KitModel {
  public:
   explicit KitModel(const std::string& asb) {
     EXPECT_EQ(ZmxAsb_Read(asb.c_str(), &m_header, &m_pMtl, &m_pGeo), 0) << asb;
-    EXPECT_EQ(ZMX_CreateModel("Ase Bin", &m_pModel, nullptr, (ZMR_HANDLE)asb.c_str(), nullptr,
-                              nullptr),
-              0);
+    EXPECT_EQ(
+        ZMX_CreateModel("Ase Bin", &m_pModel, nullptr, (ZMR_HANDLE)asb.c_str(), nullptr, nullptr),
+        0);
   }
   ~KitModel() {
     delete[] m_pMtl;
@@ -107,7 +107,8 @@ size_t WarningLines(const std::string& err, const std::string& file, const std::
   std::istringstream lines(err);
   size_t n = 0;
   for (std::string line; std::getline(lines, line);)
-    n += line.rfind("zmrconv: " + file + ": warning: ", 0) == 0 && line.find(what) != std::string::npos;
+    n += line.rfind("zmrconv: " + file + ": warning: ", 0) == 0 &&
+         line.find(what) != std::string::npos;
   return n;
 }
 
@@ -168,7 +169,8 @@ class GltfFixture {
 GltfFixture Triangle(const std::vector<uint16_t>& indices) {
   GltfFixture g;
   const std::vector<float> pos = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-  g.Accessor(pos, "\"componentType\":5126,\"count\":3,\"type\":\"VEC3\",\"min\":[0,0,0],\"max\":[1,1,0]");
+  g.Accessor(
+      pos, "\"componentType\":5126,\"count\":3,\"type\":\"VEC3\",\"min\":[0,0,0],\"max\":[1,1,0]");
   g.Accessor(indices, "\"componentType\":5123,\"count\":3,\"type\":\"SCALAR\"");
   return g;
 }
@@ -244,7 +246,8 @@ TEST(ZmrconvImport, RealScenesDrawAsTheirSources) {
         continue;
       }
       const std::string tex = fs::path(src).parent_path() / kit.Mtl(i).sTex;
-      ASSERT_TRUE(kit.Mtl(i).sTex[0] && fs::is_regular_file(tex)) << "material " << i << ": " << tex;
+      ASSERT_TRUE(kit.Mtl(i).sTex[0] && fs::is_regular_file(tex))
+          << "material " << i << ": " << tex;
       std::vector<char> name(tex.begin(), tex.end());
       name.push_back('\0');
       IZMR_Image* image = nullptr;
@@ -253,7 +256,8 @@ TEST(ZmrconvImport, RealScenesDrawAsTheirSources) {
       ZMR_DestroyImage(&image);
       if (const aiTexture* t = s->GetEmbeddedTexture(path.C_Str())) {
         ASSERT_EQ(t->mHeight, 0u) << "the assets embed compressed images";
-        std::vector<uint8_t> bytes((const uint8_t*)t->pcData, (const uint8_t*)t->pcData + t->mWidth);
+        std::vector<uint8_t> bytes((const uint8_t*)t->pcData,
+                                   (const uint8_t*)t->pcData + t->mWidth);
         EXPECT_EQ(ReadBytes(tex), bytes) << tex;
       }
     }
@@ -378,7 +382,8 @@ TEST(ZmrconvImport, BadInputFailsWithALine) {
   fs::copy_file(kAssets + "/glTF2/simple_skin/simple_skin.gltf", dir.Path("skin.gltf"));
   const std::string good = Triangle({0, 1, 2}).Write(dir.Path("good.gltf"), "[{\"mesh\":0}]");
   Triangle({0, 1, 7}).Write(dir.Path("range.gltf"), "[{\"mesh\":0}]");
-  Triangle({0, 1, 2}).Write(dir.Path("loop.gltf"), "[{\"mesh\":0,\"children\":[1]},{\"children\":[0]}]");
+  Triangle({0, 1, 2}).Write(dir.Path("loop.gltf"),
+                            "[{\"mesh\":0,\"children\":[1]},{\"children\":[0]}]");
   WriteBytes(dir.Path("cut.gltf"), good.data(), good.size() / 2);
   WriteBytes(dir.Path("points.obj"), "v 0 0 0\nv 1 0 0\np 1 2\n", 22);
 
@@ -393,8 +398,9 @@ TEST(ZmrconvImport, BadInputFailsWithALine) {
       {{"invalid/malformed.obj"},
        "zmrconv: invalid/malformed.obj: cannot be imported: OBJ: Invalid face index.\n"},
       {{"range.gltf"}, "zmrconv: range.gltf: Assimp: Some faces had out-of-range indices."},
-      {{"loop.gltf"}, "zmrconv: loop.gltf: cannot be imported: GLTF: Object at index 0 in array "
-                      "\"nodes\" has recursive reference to itself\n"},
+      {{"loop.gltf"},
+       "zmrconv: loop.gltf: cannot be imported: GLTF: Object at index 0 in array "
+       "\"nodes\" has recursive reference to itself\n"},
       {{"cut.gltf"}, "zmrconv: cut.gltf: cannot be imported: "},
       {{"points.obj"}, "zmrconv: points.obj: "},
       {{"--anim", "Walk", "skin.gltf"},

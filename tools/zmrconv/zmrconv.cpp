@@ -73,7 +73,8 @@ std::string Plan(Job& job) {
     job.eKind = HasExt(ext, kAse) ? KIND_ASE : KIND_IMPORT;
     job.outputs = {stem + ".asb", stem + ".ast", stem + "Cnf.txt"};
 #if !ZMRCONV_IMPORT
-    if (job.eKind == KIND_IMPORT) return "this zmrconv was built without Assimp: it imports no " + ext;
+    if (job.eKind == KIND_IMPORT)
+      return "this zmrconv was built without Assimp: it imports no " + ext;
 #endif
   } else if (HasExt(ext, kImage)) {
     job.outputs = {stem + ".qmtf"};
@@ -142,7 +143,9 @@ std::string CheckAseContent(const std::string& file) {
   INT hr = ZmxAse_Parse(text.data(), text.size(), &scene);
   if (hr == ZMR_EFILE) return "is not text, so no ASE scene";
   if (hr < 0) return "cannot be read as an ASE scene";
-  if (scene.nBlocks == 0) return "holds no ASE scene: no *SCENE, *MATERIAL_LIST, *GEOMOBJECT or *TM_ANIMATION block found";
+  if (scene.nBlocks == 0)
+    return "holds no ASE scene: no *SCENE, *MATERIAL_LIST, *GEOMOBJECT or *TM_ANIMATION block "
+           "found";
   return "";
 }
 
@@ -151,7 +154,8 @@ std::string ConvertAse(const Job& job) {
   if (!error.empty()) return error;
   IZMX_Model* txt = nullptr;
   INT range[2] = {0, 0};
-  if (ZMX_CreateModel("Ase Txt", &txt, nullptr, (ZMR_HANDLE)job.sName.c_str(), nullptr, nullptr) < 0)
+  if (ZMX_CreateModel("Ase Txt", &txt, nullptr, (ZMR_HANDLE)job.sName.c_str(), nullptr, nullptr) <
+      0)
     return "cannot be read as an ASE scene";
   txt->GetAttrib(ZMXMODEL_FRAME_RANGE, range);
   ZMX_DestroyModel(&txt);

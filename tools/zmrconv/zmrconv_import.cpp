@@ -27,9 +27,9 @@ namespace {
 // The frame rates tried, in this order, for one at which every key falls on a whole frame;
 // the last one takes the keys to the nearest millisecond.
 const int kFrameRates[] = {30, 24, 25, 60, 50, 48, 120, 100, 240, 1000};
-const double kTicksPerSecond = 25;  // what Assimp's scenes mean by a rate of 0
+const double kTicksPerSecond = 25;                  // what Assimp's scenes mean by a rate of 0
 const size_t kPartVertices = ZMXASE_INDEX_MAX + 1;  // what 16-bit render indices reach
-const size_t kLogLines = 8;                          // importer messages shown per file
+const size_t kLogLines = 8;                         // importer messages shown per file
 
 // Collects the importer's warnings and errors for the file being converted, each once and
 // the first few of them: a broken file can make it repeat one message per element.
@@ -56,8 +56,9 @@ class LogCollector : public Assimp::LogStream {
   // Stops collecting; error, the import's own failure, is not repeated.
   void End(const std::string& error) {
     auto& l = *m_pLines;
-    l.erase(std::remove_if(l.begin(), l.end(),
-                           [&](const std::string& s) { return error.find(s.substr(8)) != std::string::npos; }),
+    l.erase(std::remove_if(
+                l.begin(), l.end(),
+                [&](const std::string& s) { return error.find(s.substr(8)) != std::string::npos; }),
             l.end());
     if (m_nMore) l.push_back("Assimp: " + std::to_string(m_nMore) + " more messages not shown");
     m_pLines = nullptr;
@@ -139,7 +140,8 @@ void KitRotation(const ZMXMATRIX& m, ZMXASE_KEY* k) {
 template <class Key, class Value, class Mix>
 Value Sample(const Key* keys, unsigned n, double t, const Value& rest, Mix mix) {
   if (n == 0) return rest;
-  const Key* hi = std::upper_bound(keys, keys + n, t, [](double t, const Key& k) { return t < k.mTime; });
+  const Key* hi =
+      std::upper_bound(keys, keys + n, t, [](double t, const Key& k) { return t < k.mTime; });
   if (hi == keys) return keys[0].mValue;
   if (hi == keys + n) return keys[n - 1].mValue;
   const Key* lo = hi - 1;
@@ -167,7 +169,7 @@ struct Node {
   const aiNodeAnim* pAnim = nullptr;  // its channel in the animation taken
   aiVector3D vScale, vPos;            // rest pose
   aiQuaternion qRot;
-  aiMatrix4x4 mtWorld;  // at the time being sampled
+  aiMatrix4x4 mtWorld;   // at the time being sampled
   std::set<int> frames;  // its keys' frames
 };
 
@@ -344,7 +346,7 @@ std::string Importer::TakeAnimation(const std::string& name) {
     m_pAnim = m_s.mAnimations[0];
     if (m_s.mNumAnimations > 1)
       Warn(std::to_string(m_s.mNumAnimations) + " animations: the first, \"" +
-                            m_pAnim->mName.C_Str() + "\", taken (--anim NAME takes another)");
+           m_pAnim->mName.C_Str() + "\", taken (--anim NAME takes another)");
     return "";
   }
   std::string names;
@@ -430,18 +432,16 @@ void Importer::Materials() {
       name = FindFile(given);
       if (name.empty()) {
         Warn("texture " + given + " not found: material " + std::to_string(i) +
-                              " is drawn without it");
+             " is drawn without it");
         continue;
       }
     }
     if (name.size() >= ZMXASB_TEX_LEN) {
-      Warn("texture " + name + " has a path longer than " +
-                            std::to_string(ZMXASB_TEX_LEN - 1) +
-                            " characters, more than a model file holds: left out");
+      Warn("texture " + name + " has a path longer than " + std::to_string(ZMXASB_TEX_LEN - 1) +
+           " characters, more than a model file holds: left out");
       continue;
     }
-    if (!KitDecodes(name))
-      Warn("texture " + name + " is of a kind the kit does not decode");
+    if (!KitDecodes(name)) Warn("texture " + name + " is of a kind the kit does not decode");
     memcpy(m_out.scene.vMtl.back().sTex, name.c_str(), name.size() + 1);
     if (std::find(m_out.textures.begin(), m_out.textures.end(), name) == m_out.textures.end())
       m_out.textures.push_back(name);
@@ -468,6 +468,9 @@ void Importer::Meshes(const Node& n) {
         ++m_nPrimitives;
         continue;
       }
+      // Assimp's validation has refused a file with such a face; this is not left to it.
+      if (std::max({face.mIndices[0], face.mIndices[1], face.mIndices[2]}) >= m->mNumVertices)
+        continue;
       if (!g || g->vPos.size() + 3 > kPartVertices) {
         if (g) std::fill(local.begin(), local.end(), ~0u);
         if (part++ > 0) {
@@ -475,7 +478,8 @@ void Importer::Meshes(const Node& n) {
           m_out.scene.vGeo.emplace_back();
           ZMXASE_SCN_GEO& node = m_out.scene.vGeo[n.nGeo];
           ZMXASE_SCN_GEO& extra = m_out.scene.vGeo[at];
-          SetName(extra.sName, m_names.Take(std::string(node.sName) + "." + std::to_string(part - 1)));
+          SetName(extra.sName,
+                  m_names.Take(std::string(node.sName) + "." + std::to_string(part - 1)));
           memcpy(extra.sPrnt, node.sName, sizeof(extra.sPrnt));
           extra.mtTm = node.mtTm;
         }
@@ -517,8 +521,10 @@ void Importer::Keys() {
   for (const Node& n : m_nodes) {
     if (!n.pAnim) continue;
     const aiNodeAnim& a = *n.pAnim;
-    for (unsigned k = 0; k < a.mNumPositionKeys; ++k) times.push_back(a.mPositionKeys[k].mTime / tps);
-    for (unsigned k = 0; k < a.mNumRotationKeys; ++k) times.push_back(a.mRotationKeys[k].mTime / tps);
+    for (unsigned k = 0; k < a.mNumPositionKeys; ++k)
+      times.push_back(a.mPositionKeys[k].mTime / tps);
+    for (unsigned k = 0; k < a.mNumRotationKeys; ++k)
+      times.push_back(a.mRotationKeys[k].mTime / tps);
     for (unsigned k = 0; k < a.mNumScalingKeys; ++k) times.push_back(a.mScalingKeys[k].mTime / tps);
   }
   int fps = kFrameRates[sizeof(kFrameRates) / sizeof(kFrameRates[0]) - 1];
@@ -568,32 +574,32 @@ std::string Count(size_t n, const char* one, const char* many) {
 
 void Importer::Notes() {
   for (const ZMXASE_SCN_GEO& g : m_out.scene.vGeo)
-    if (!g.vFace.empty() && (g.nMtl < 0 || g.nMtl >= (INT)m_out.scene.vMtl.size() ||
-                             !m_out.scene.vMtl[g.nMtl].sTex[0]))
+    if (!g.vFace.empty() &&
+        (g.nMtl < 0 || g.nMtl >= (INT)m_out.scene.vMtl.size() || !m_out.scene.vMtl[g.nMtl].sTex[0]))
       ++m_nUntextured;
   bool morphChannels = false;
   for (unsigned i = 0; i < m_s.mNumAnimations; ++i)
     morphChannels = morphChannels || m_s.mAnimations[i]->mNumMorphMeshChannels > 0;
   if (!m_skinned.empty())
-    Warn("skinned mesh written in its bind pose (" +
-                    Count(m_skinned.size(), "mesh", "meshes") + ")");
+    Warn("skinned mesh written in its bind pose (" + Count(m_skinned.size(), "mesh", "meshes") +
+         ")");
   if (!m_morphed.empty() || morphChannels)
     Warn("morph targets ignored (" + Count(m_morphed.size(), "mesh", "meshes") +
-                    "): the base shape is written");
+         "): the base shape is written");
   if (m_nScaleAnimated)
-    Warn("animated scale not kept (" + Count(m_nScaleAnimated, "node", "nodes") +
-                    ", first " + m_sScaleAnimated + "): the kit's keys rotate and move only");
+    Warn("animated scale not kept (" + Count(m_nScaleAnimated, "node", "nodes") + ", first " +
+         m_sScaleAnimated + "): the kit's keys rotate and move only");
   if (!m_coloured.empty())
     Warn("vertex colours ignored (" + Count(m_coloured.size(), "mesh", "meshes") + ")");
   if (!m_twoUv.empty())
     Warn("second UV sets ignored (" + Count(m_twoUv.size(), "mesh", "meshes") +
-                    "): the first is drawn");
+         "): the first is drawn");
   if (m_nPrimitives)
     Warn("points and lines ignored (" + Count(m_nPrimitives, "primitive", "primitives") +
-                    "): the kit draws triangles");
+         "): the kit draws triangles");
   if (m_nUntextured)
     Warn(Count(m_nUntextured, "geometry has", "geometries have") +
-                    " no texture: the kit draws only textured geometry");
+         " no texture: the kit draws only textured geometry");
 }
 
 }  // namespace
@@ -605,14 +611,17 @@ bool ZmrConv_IsImported(const std::string& ext) {
   return false;
 }
 
+unsigned ZmrConv_ImportFlags() {
+  return aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_ValidateDataStructure;
+}
+
 std::string ZmrConv_Import(const std::string& file, const std::string& anim, ZmrConvImport* out) {
   std::vector<std::string> log;
   Log()->Begin(&log);
   std::string error;
   try {
     Assimp::Importer importer;
-    const aiScene* s = importer.ReadFile(
-        file, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_ValidateDataStructure);
+    const aiScene* s = importer.ReadFile(file, ZmrConv_ImportFlags());
     if (!s || !s->mRootNode)
       error = std::string("cannot be imported: ") + importer.GetErrorString();
     else

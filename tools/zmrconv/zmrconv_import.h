@@ -26,6 +26,9 @@ struct ZmrConvImport {
 // The extensions served here, lower case with the dot: ".gltf", ".glb", ".fbx", ".dae", ".obj".
 bool ZmrConv_IsImported(const std::string& ext);
 
+// The post-processing asked of Assimp: triangles, shared vertices, checked indices.
+unsigned ZmrConv_ImportFlags();
+
 // Imports file, a name in the current folder, into out. anim names the animation to take
 // (empty: the first). Returns "" or what went wrong; the notes are filled either way.
 std::string ZmrConv_Import(const std::string& file, const std::string& anim, ZmrConvImport* out);
