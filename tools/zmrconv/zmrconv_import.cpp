@@ -418,6 +418,11 @@ void Importer::Materials() {
         unsigned index = (unsigned)(std::find(m_s.mTextures, m_s.mTextures + m_s.mNumTextures, t) -
                                     m_s.mTextures);
         name = EmbeddedName(m_sStem, *t, index);
+        // Two embedded images of one name in different folders of the source's own.
+        for (const ZmrConvEmbedded& e : m_out.embedded)
+          if (e.sName == name)
+            name = fs::path(name).stem().string() + "_" + std::to_string(index) +
+                   fs::path(name).extension().string();
         ZmrConvEmbedded e;
         e.sName = name;
         if (t->mHeight == 0)
@@ -603,13 +608,6 @@ void Importer::Notes() {
 }
 
 }  // namespace
-
-bool ZmrConv_IsImported(const std::string& ext) {
-  static const char* const kExt[] = {".gltf", ".glb", ".fbx", ".dae", ".obj"};
-  for (const char* e : kExt)
-    if (KzStr_CompareNoCase(ext.c_str(), e) == 0) return true;
-  return false;
-}
 
 unsigned ZmrConv_ImportFlags() {
   return aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_ValidateDataStructure;

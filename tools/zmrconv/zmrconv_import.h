@@ -23,9 +23,6 @@ struct ZmrConvImport {
   std::vector<std::string> notes;     // what the kit cannot draw, and the importer's own messages
 };
 
-// The extensions served here, lower case with the dot: ".gltf", ".glb", ".fbx", ".dae", ".obj".
-bool ZmrConv_IsImported(const std::string& ext);
-
 // The post-processing asked of Assimp: triangles, shared vertices, checked indices.
 unsigned ZmrConv_ImportFlags();
 
