@@ -393,9 +393,13 @@ void RegisterAll() {
   RegisterPair("tga", "rle32_4096", WriteTga("c32.tga", huge, 4096, 4096, 4, true),
                ZMR_IMG_TGA);
 
-  RegisterPair("png", "basn2c08.png", Data("pngsuite/basn2c08.png"), ZMR_IMG_PNG);
-  RegisterPair("png", "basn6a08.png", Data("pngsuite/basn6a08.png"), ZMR_IMG_PNG);
-  RegisterPair("png", "basn3p08.png", Data("pngsuite/basn3p08.png"), ZMR_IMG_PNG);
+  // Without a gAMA chunk, which the kit and libpng apply and stb_image does not.
+  RegisterPair("png", "PngSuite.png", Data("pngsuite/PngSuite.png"), ZMR_IMG_PNG);
+  RegisterPair("png", "f00n2c08.png", Data("pngsuite/f00n2c08.png"), ZMR_IMG_PNG);
+  RegisterPair("png", "z09n2c08.png", Data("pngsuite/z09n2c08.png"), ZMR_IMG_PNG);
+  // Gamma 1.0 corrected for the screen: equal work with libpng only.
+  RegisterPair("png", "basn6a08.png (gAMA)", Data("pngsuite/basn6a08.png"), ZMR_IMG_PNG);
+  RegisterPair("png", "basn3p08.png (gAMA)", Data("pngsuite/basn3p08.png"), ZMR_IMG_PNG);
   RegisterPair("png", "testorig.png (grey)", Data("jpeg-libjpeg-turbo/testorig.png"),
                ZMR_IMG_PNG);
   std::string png = g_dir->Path("photo.png");

@@ -6,12 +6,23 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 KzImgFile::~KzImgFile() {
+  if (m_pMap) munmap(m_pMap, m_nSize);
   if (m_nFd >= 0) close(m_nFd);
+}
+
+const BYTE* KzImgFile::Map() {
+  if (!m_pMap && m_nSize) {
+    // Populated at once: one call faults in what page by page would take thousands.
+    void* map = mmap(nullptr, m_nSize, PROT_READ, MAP_PRIVATE | MAP_POPULATE, m_nFd, 0);
+    if (map != MAP_FAILED) m_pMap = map;
+  }
+  return (const BYTE*)m_pMap;
 }
 
 INT KzImgFile::Open(const char* path, size_t maxBytes) {
