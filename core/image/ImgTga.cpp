@@ -104,7 +104,7 @@ INT KzImg_LoadTga(BYTE** pixels, INT* width, INT* height, INT* depth, const char
   if (type == TGA_RAW) {
     in.ReadRows(pos, row, rows.first, rows.step, row, ht);
   } else {
-    const BYTE* data = in.Map();
+    const BYTE* data = in.Data();
     if (!data) {
       KzImg_Free(block);
       return -1;

@@ -115,7 +115,7 @@ INT KzImg_LoadQmt(BYTE** pixels, INT* format, INT* type, INT* width, INT* height
   // Mapped and copied once into the block handed out; a file too short to map or to
   // hold the header gives no pixels.
   const size_t len = in.Size();
-  const BYTE* data = len >= ZMR_QMTF_HEADER ? in.Map() : nullptr;
+  const BYTE* data = len >= ZMR_QMTF_HEADER ? in.Data() : nullptr;
   INT f[QMT_FIELDS] = {};
   for (int i = 0; data && i < QMT_FIELDS; ++i) f[i] = (INT)KzImg_Le32(data + i * 4);
 
