@@ -198,8 +198,8 @@ Decoded Decode(const std::string& file) {
   Decoded out;
   BYTE* px = nullptr;
   INT f, t, c;
-  if (KzImg_CreateImageFromFile(&px, &out.kind, &f, &t, &out.w, &out.h, &out.d, &c,
-                                file.c_str()) < 0)
+  if (KzImg_CreateImageFromFile(&px, &out.kind, &f, &t, &out.w, &out.h, &out.d, &c, file.c_str()) <
+      0)
     abort();
   out.pixels.assign(px, px + (size_t)out.w * out.h * out.d);
   KzImg_Free(px);
@@ -356,8 +356,7 @@ void Register(const std::string& name, void (*fn)(benchmark::State&, const std::
   benchmark::RegisterBenchmark(name.c_str(), fn, file)->Unit(benchmark::kMicrosecond);
 }
 
-void RegisterPair(const char* group, const std::string& label, const std::string& file,
-                  INT kind) {
+void RegisterPair(const char* group, const std::string& label, const std::string& file, INT kind) {
   std::string base = std::string(group) + "/" + label + "/";
   benchmark::RegisterBenchmark((base + "kit").c_str(), Kit, file, kind)
       ->Unit(benchmark::kMicrosecond);
@@ -377,21 +376,15 @@ void RegisterAll() {
 
   RegisterPair("tga", "utc24.tga", Data("tga-ftrvxmtrx/utc24.tga"), ZMR_IMG_TGA);
   RegisterPair("tga", "utc32.tga", Data("tga-ftrvxmtrx/utc32.tga"), ZMR_IMG_TGA);
-  RegisterPair("tga", "rgb24_top_left.tga", Data("tga-ftrvxmtrx/rgb24_top_left.tga"),
-               ZMR_IMG_TGA);
-  RegisterPair("tga", "raw24_216x480", WriteTga("r24s.tga", tall, 216, 480, 3, false),
-               ZMR_IMG_TGA);
-  RegisterPair("tga", "raw32_216x480", WriteTga("r32s.tga", tall, 216, 480, 4, false),
-               ZMR_IMG_TGA);
-  RegisterPair("tga", "raw24_4096", WriteTga("r24.tga", huge, 4096, 4096, 3, false),
-               ZMR_IMG_TGA);
-  RegisterPair("tga", "raw32_4096", WriteTga("r32.tga", huge, 4096, 4096, 4, false),
-               ZMR_IMG_TGA);
+  RegisterPair("tga", "rgb24_top_left.tga", Data("tga-ftrvxmtrx/rgb24_top_left.tga"), ZMR_IMG_TGA);
+  RegisterPair("tga", "raw24_216x480", WriteTga("r24s.tga", tall, 216, 480, 3, false), ZMR_IMG_TGA);
+  RegisterPair("tga", "raw32_216x480", WriteTga("r32s.tga", tall, 216, 480, 4, false), ZMR_IMG_TGA);
+  RegisterPair("tga", "raw24_4096", WriteTga("r24.tga", huge, 4096, 4096, 3, false), ZMR_IMG_TGA);
+  RegisterPair("tga", "raw32_4096", WriteTga("r32.tga", huge, 4096, 4096, 4, false), ZMR_IMG_TGA);
   RegisterPair("tga", "ctc24.tga (rle)", Data("tga-ftrvxmtrx/ctc24.tga"), ZMR_IMG_TGA);
   RegisterPair("tga", "ctc32.tga (rle)", Data("tga-ftrvxmtrx/ctc32.tga"), ZMR_IMG_TGA);
   RegisterPair("tga", "rgb32rle.tga (rle)", Data("tga-pillow/misc/rgb32rle.tga"), ZMR_IMG_TGA);
-  RegisterPair("tga", "rle32_4096", WriteTga("c32.tga", huge, 4096, 4096, 4, true),
-               ZMR_IMG_TGA);
+  RegisterPair("tga", "rle32_4096", WriteTga("c32.tga", huge, 4096, 4096, 4, true), ZMR_IMG_TGA);
 
   // Without a gAMA chunk, which the kit and libpng apply and stb_image does not.
   RegisterPair("png", "PngSuite.png", Data("pngsuite/PngSuite.png"), ZMR_IMG_PNG);
@@ -400,16 +393,14 @@ void RegisterAll() {
   // Gamma 1.0 corrected for the screen: equal work with libpng only.
   RegisterPair("png", "basn6a08.png (gAMA)", Data("pngsuite/basn6a08.png"), ZMR_IMG_PNG);
   RegisterPair("png", "basn3p08.png (gAMA)", Data("pngsuite/basn3p08.png"), ZMR_IMG_PNG);
-  RegisterPair("png", "testorig.png (grey)", Data("jpeg-libjpeg-turbo/testorig.png"),
-               ZMR_IMG_PNG);
+  RegisterPair("png", "testorig.png (grey)", Data("jpeg-libjpeg-turbo/testorig.png"), ZMR_IMG_PNG);
   std::string png = g_dir->Path("photo.png");
   std::vector<BYTE> rgb = Channels(big, 3, false);
   WritePng(png, rgb.data(), 2048, 2048, 3);
   RegisterPair("png", "photo24_2048", png, ZMR_IMG_PNG);
 
   RegisterPair("jpeg", "testorig.jpg", Data("jpeg-libjpeg-turbo/testorig.jpg"), ZMR_IMG_JPG);
-  RegisterPair("jpeg", "3.jpg (progressive)", Data("jpeg-imagers/progressive/3.jpg"),
-               ZMR_IMG_JPG);
+  RegisterPair("jpeg", "3.jpg (progressive)", Data("jpeg-imagers/progressive/3.jpg"), ZMR_IMG_JPG);
   std::string jpg = g_dir->Path("photo.jpg");
   WriteJpeg(jpg, rgb.data(), 2048, 2048, 3, 90);
   RegisterPair("jpeg", "photo_2048", jpg, ZMR_IMG_JPG);

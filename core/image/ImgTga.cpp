@@ -28,8 +28,7 @@ inline void TgaFill(BYTE* out, const BYTE* in, size_t n, size_t b) {
 // Unpacks run-length packets into the rows; stops at the first incomplete packet and
 // returns how many pixels were stored. Packets may run on from one row into the next.
 template <size_t B>
-size_t TgaUnpackRle(const TgaRows& rows, size_t count, size_t b, const BYTE* in,
-                    const BYTE* end) {
+size_t TgaUnpackRle(const TgaRows& rows, size_t count, size_t b, const BYTE* in, const BYTE* end) {
   size_t i = 0;
   while (i < count && (size_t)(end - in) >= 1 + b) {
     BYTE header = *in++;
@@ -92,7 +91,8 @@ INT KzImg_LoadTga(BYTE** pixels, INT* width, INT* height, INT* depth, const char
   BYTE descriptor = h[17];
 
   size_t avail = pos < in.Size() ? in.Size() - pos : 0;
-  if (!KzImg_SizeFits(w, ht, b, (int64_t)avail, type == TGA_RAW ? KZIMG_RATIO_RAW : KZIMG_RATIO_RLE))
+  if (!KzImg_SizeFits(w, ht, b, (int64_t)avail,
+                      type == TGA_RAW ? KZIMG_RATIO_RAW : KZIMG_RATIO_RLE))
     return -1;
 
   size_t row = (size_t)w * b;

@@ -122,8 +122,7 @@ INT KzImg_LoadQmt(BYTE** pixels, INT* format, INT* type, INT* width, INT* height
   // The header is trusted only as far as the file backs it: the upload reads
   // width x height pixels of the size that format and type imply. The pixel count
   // is checked before any product that could overflow is formed.
-  bool sound = data && f[3] > 0 && f[4] > 0 && f[5] > 0 &&
-               f[5] == QmtPixelSize(f[1], f[2]) &&
+  bool sound = data && f[3] > 0 && f[4] > 0 && f[5] > 0 && f[5] == QmtPixelSize(f[1], f[2]) &&
                (uint64_t)f[3] * (uint64_t)f[4] <= (len - ZMR_QMTF_HEADER) / (size_t)f[5];
   size_t size = sound ? (size_t)f[3] * (size_t)f[4] * (size_t)f[5] : 0;
   BYTE* block = KzImg_Alloc(size);
