@@ -124,7 +124,7 @@ void TxtParseOnly(benchmark::State& state, std::string path) {
     ZMXASE_GEO* geo = nullptr;
     if (file.Open(path.c_str(), (size_t)1 << 30) < 0 ||
         ZmxAse_Parse((const char*)file.Data(), file.Size(), &scene) < 0 ||
-        ZmxAse_Build(scene, &h, &mtl, &geo) < 0) {
+        ZmxAse_Build(std::move(scene), &h, &mtl, &geo) < 0) {
       state.SkipWithError("parse failed");
       break;
     }
