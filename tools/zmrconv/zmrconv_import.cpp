@@ -433,8 +433,11 @@ void Importer::Materials() {
         written[t] = name;
       }
     } else {
+      // A path of the artist's machine ("C:/maps/stone.png") leads nowhere here: the file
+      // of its name beside the model is taken then, as the kit does for an ASE scene.
       std::string given = Slashes(path.C_Str());
       name = FindFile(given);
+      if (name.empty()) name = FindFile(fs::path(given).filename().string());
       if (name.empty()) {
         Warn("texture " + given + " not found: material " + std::to_string(i) +
              " is drawn without it");
