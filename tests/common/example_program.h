@@ -17,15 +17,17 @@
 #include "scratch_dir.h"
 
 // One of the example programs, started in a folder of its own with its console in a file
-// there, under a UTF-8 locale.
+// there, under a UTF-8 locale. With nStdout, its standard output goes to that descriptor
+// instead (standard error still to the file).
 class Program {
  public:
-  Program(const char* sExe, const std::string& sDir) : m_sLog(sDir + "/console.txt") {
+  Program(const char* sExe, const std::string& sDir, int nStdout = -1)
+      : m_sLog(sDir + "/console.txt") {
     m_pid = fork();
     if (m_pid == 0) {
       FILE* f = fopen(m_sLog.c_str(), "w");
       if (!f || chdir(sDir.c_str()) != 0) _exit(127);
-      dup2(fileno(f), 1);
+      dup2(nStdout >= 0 ? nStdout : fileno(f), 1);
       dup2(fileno(f), 2);
       setenv("LC_ALL", "C.UTF-8", 1);
       std::vector<std::string> command = ProgramCommand(sExe);
