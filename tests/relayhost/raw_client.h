@@ -139,6 +139,7 @@ inline bool WaitListening(int port) {
 // no digits in it, so that the prefix cannot occur inside).
 inline std::vector<std::string> SplitAtPrefix(const std::string& got, const std::string& prefix) {
   std::vector<std::string> out;
+  if (prefix.empty()) return out;
   for (size_t p = got.find(prefix); p != std::string::npos;) {
     const size_t next = got.find(prefix, p + prefix.size());
     out.push_back(
