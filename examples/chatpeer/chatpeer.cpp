@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app_frame.h"
 #include "app_stop.h"
+#include "frame_rate.h"
 #include "app_window.h"
 #include "console_out.h"
 
