@@ -232,6 +232,7 @@ INT RelayHost_Listen() {
   if (ZMX_SocketAddr(&m_sdHost, nullptr, m_sPt) < 0) return SetupFailed("ZMX_SocketAddr() Failed");
   if (ZMX_SocketNonBlocking(m_scHost, 1) < 0) return SetupFailed("ZMX_SocketNonBlocking() Failed");
   if (ZMX_SocketBind(m_scHost, &m_sdHost) < 0) return SetupFailed("ZMX_SocketBind() Failed");
+  TakeSpare();  // before the first client can arrive
   if (ZMX_SocketListen(m_scHost) < 0) return SetupFailed("ZMX_SocketListen() Failed");
 
   FD_ZERO(&m_scFD);
@@ -240,7 +241,6 @@ INT RelayHost_Listen() {
   m_iNsck = 0;
   Fd_Set(m_scHost);
   m_fdMax = m_scHost;
-  TakeSpare();
   return 0;
 }
 

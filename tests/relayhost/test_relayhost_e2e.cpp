@@ -255,7 +255,6 @@ TEST_F(RelayHostProgram, SixtyThreeClientsLoseNothingWhileSomeReset) {
   Program s(RELAYHOST_EXE, Dir("load"));
   ASSERT_TRUE(s.WaitFor("Socket: "));
   ASSERT_TRUE(WaitListening(20000)) << s.Console();
-  const int fdsAtStart = OpenDescriptors(s);
 
   struct Peer {
     RawClient c;
@@ -281,6 +280,9 @@ TEST_F(RelayHostProgram, SixtyThreeClientsLoseNothingWhileSomeReset) {
     p.out = SenderStream(i, p.resets ? kLines / 2 : kLines);
     p.mark = "line " + Letters(i, 2) + " " + Letters(kLines / 4, 3);
   }
+  // The server's own descriptors, counted once it has served frames: the display's
+  // libraries open some of theirs only in the first frames.
+  const int fdsAtStart = OpenDescriptors(s) - kClients;
 
   // Everyone sends as fast as the server takes it and reads all the time; a resetting
   // client resets once it has sent half its lines.
