@@ -289,7 +289,8 @@ bool Measure(const char* kind, const std::string& path, int reps, double* ms, do
         if (i == 0) peak = (double)(StatusKb("VmHWM:") - base) / 1024;
         ZMX_DestroyModel(&m);
       }
-      t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      t.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
       if (!ok) _exit(1);
     }
     std::sort(t.begin(), t.end());
@@ -358,8 +359,9 @@ int main(int argc, char** argv) {
   const std::string dir = tmpl;
   for (int i = 1; i < argc; ++i) {
     if (strncmp(argv[i], "--series=", 9) == 0) {
-      int r = Series(dir, fs::path(ZMR_TESTDATA) /
-                              "ase/unvanquished-map-vega/models/mapobjects/vega/console/console.ase",
+      int r = Series(dir,
+                     fs::path(ZMR_TESTDATA) /
+                         "ase/unvanquished-map-vega/models/mapobjects/vega/console/console.ase",
                      argv[i] + 9);
       fs::remove_all(dir);
       return r;
@@ -390,8 +392,8 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("ase_txt_parse_build/" + name).c_str(), TxtParseOnly, f)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("ase_txt_factory_no_side_files/" + name).c_str(), Load,
-                                 "Ase Txt", WithSideFilesBlocked(f))
+    benchmark::RegisterBenchmark(("ase_txt_factory_no_side_files/" + name).c_str(), Load, "Ase Txt",
+                                 WithSideFilesBlocked(f))
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("ase_txt_with_side_files/" + name).c_str(), Load, "Ase Txt", f)
         ->Unit(benchmark::kMillisecond);

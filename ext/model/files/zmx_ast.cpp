@@ -63,19 +63,37 @@ inline char* Digits(char* end, uint64_t v, int atLeast) {
 
 const double kScale[7] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 
-// The number of decimal digits of v, at least 1.
-inline int DigitCount(uint64_t v) {
+// The number of decimal digits of v, at least 1, by comparisons rather than a chain of
+// divisions.
+inline int DigitCount(uint32_t v) {
+  static const uint32_t kTen[9] = {10,      100,      1000,      10000,     100000,
+                                   1000000, 10000000, 100000000, 1000000000};
   int n = 1;
-  for (; v >= 100; v /= 100) n += 2;
-  return n + (v >= 10);
+  while (n < 10 && v >= kTen[n - 1]) ++n;
+  return n;
 }
 
-// q / 10^P with P decimals, right-aligned in width, written in place from its end.
+// The decimal digits of v below 10^n, n even, ending at end: the halves split first, so
+// that their pairs do not wait on each other.
+template <int N>
+inline void Pairs(char* end, uint32_t v) {
+  if constexpr (N == 2) {
+    memcpy(end - 2, kTwoDigits + 2 * v, 2);
+  } else if constexpr (N > 2) {
+    constexpr uint32_t half = N == 4 ? 100 : N == 6 ? 10000 : 1000000;
+    constexpr int low = N == 4 ? 2 : N == 6 ? 4 : 6;
+    Pairs<low>(end, v % half);
+    Pairs<N - low>(end - low, v / half);
+  }
+}
+
+// q / 10^P with P decimals, right-aligned in width, written in place from its end. The
+// whole part of the dump's values (below 2^31) and the fraction fit 32 bits.
 template <int P>
 inline char* PutScaled(char* p, bool minus, uint64_t q, int width) {
   uint64_t scale = 1;
   for (int i = 0; i < P; ++i) scale *= 10;
-  uint64_t whole = q / scale, frac = q % scale;
+  const uint32_t whole = (uint32_t)(q / scale), frac = (uint32_t)(q % scale);
   const int len = DigitCount(whole) + (P ? P + 1 : 0) + minus;
   const int pad = width > len ? width - len : 0;
   if (width <= 16)  // one store for the dump's widths; the digits go over the rest
@@ -84,8 +102,13 @@ inline char* PutScaled(char* p, bool minus, uint64_t q, int width) {
     memset(p, ' ', (size_t)pad);
   char* end = p + pad + len;
   char* d = end;
-  for (int i = 0; i < P / 2; ++i, frac /= 100) memcpy(d -= 2, kTwoDigits + 2 * (frac % 100), 2);
-  if (P % 2) *--d = (char)('0' + frac);
+  if constexpr (P % 2) {
+    d[-1] = (char)('0' + frac % 10);
+    Pairs<P - 1>(d - 1, frac / 10);
+  } else {
+    Pairs<P>(d, frac);
+  }
+  d -= P;
   if (P) *--d = '.';
   Digits(d, whole, 1);
   if (minus) p[pad] = '-';
