@@ -132,8 +132,7 @@ char* ZmxAst_PutFixed(char* p, FLOAT v, int width, int prec) {
   // below 2^52, where adding and taking away 2^52 rounds it to an integer, ties to even,
   // as printf rounds the exact value.
   const double x = std::fabs((double)v) * kScale[prec];
-  const volatile double big = 0x1p52;  // kept from being folded away
-  const uint64_t q = (uint64_t)((x + big) - big);
+  const uint64_t q = (uint64_t)((x + 0x1p52) - 0x1p52);  // IEEE arithmetic: not folded
   const bool minus = std::signbit(v);
   switch (prec) {  // constant divisors
     case 0: return PutScaled<0>(p, minus, q, width);
@@ -153,8 +152,7 @@ template <int P>
 inline char* PutFixed(char* p, FLOAT v, int width) {
   const double x = std::fabs((double)v) * kScale[P];
   if (!(x < 2147483648.0 * kScale[P])) return ZmxAst_PutFixed(p, v, width, P);  // NaN too
-  const volatile double big = 0x1p52;
-  return PutScaled<P>(p, std::signbit(v), (uint64_t)((x + big) - big), width);
+  return PutScaled<P>(p, std::signbit(v), (uint64_t)((x + 0x1p52) - 0x1p52), width);
 }
 
 }  // namespace
@@ -203,6 +201,18 @@ class AstOut {
     m_nLen = (size_t)(p - m_sBuf);
     return *this;
   }
+  // One key line, "\t%4d" and count values " %12.6f", in one piece.
+  void Key(const ZMXASE_KEY& k, int count) {
+    char* p = Room(5 * 48);
+    *p++ = '\t';
+    p = ZmxAst_PutInt(p, k.nF, 4);
+    for (int i = 0; i < count; ++i) {
+      *p++ = ' ';
+      p = PutFixed<6>(p, (&k.x)[i], 12);
+    }
+    *p++ = '\n';
+    m_nLen = (size_t)(p - m_sBuf);
+  }
   // The rare formatted lines; names of 31 bytes keep them short.
   __attribute__((format(printf, 2, 3))) AstOut& Format(const char* fmt, ...) {
     char* p = Room(kLineMax);
@@ -244,8 +254,7 @@ void PutMatrix(AstOut& out, const char* title, const ZMXMATRIX& m) {
 // "\t%4d %12.6f ..." with count values after the frame.
 void PutKeys(AstOut& out, const char* title, const std::vector<ZMXASE_KEY>& keys, int count) {
   out.Text("\t").Text(title).Text(":\n");
-  for (const ZMXASE_KEY& k : keys)
-    out.Text("\t").Int(k.nF, 4).Text(" ").Fixed<6>(&k.x, count, 12).Text("\n");
+  for (const ZMXASE_KEY& k : keys) out.Key(k, count);
 }
 
 }  // namespace
