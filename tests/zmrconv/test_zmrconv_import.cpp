@@ -323,7 +323,7 @@ TEST(ZmrconvImport, MeshPastTheIndexReachIsSplitWhole) {
 
 // Rigid node animation: a scaled arm turning about a slanted axis by more than half a turn
 // between keys, keyed at 1/24 s, with a hand on it that moves: the kit's pose matches the
-// source's at every key time and half-way between keys.
+// source's at rest (which no key shows), at every key time and half-way between keys.
 TEST(ZmrconvImport, RigidAnimationPosedAtAndBetweenKeys) {
   ScratchDir dir;
   GltfFixture g = Triangle({0, 1, 2});
@@ -348,7 +348,8 @@ TEST(ZmrconvImport, RigidAnimationPosedAtAndBetweenKeys) {
     return "{\"input\":" + std::to_string(in) + ",\"output\":" + std::to_string(out) + "}";
   };
   g.Write(dir.Path("arm.gltf"),
-          "[{\"name\":\"Arm\",\"scale\":[2,2,2],\"translation\":[0,0.5,0],\"children\":[1]},"
+          "[{\"name\":\"Arm\",\"scale\":[2,2,2],\"translation\":[0,0.5,0],"
+          "\"rotation\":[0,0,0.38268343,0.92387953],\"children\":[1]},"
           "{\"name\":\"Hand\",\"mesh\":0,\"translation\":[1,0,0]}]",
           "[{\"name\":\"Wave\",\"samplers\":[" + sampler(t0, r0) + "," + sampler(t1, p1) +
               "],\"channels\":[{\"sampler\":0,\"target\":{\"node\":0,\"path\":\"rotation\"}},"
@@ -363,6 +364,8 @@ TEST(ZmrconvImport, RigidAnimationPosedAtAndBetweenKeys) {
   KitModel kit(dir.Path("arm.asb"));
   EXPECT_EQ(kit.Header().nFrmS, 24) << "the rate at which every key falls on a frame";
   EXPECT_EQ(kit.Header().nFrmL, 12);
+  // At rest (an eighth of a turn from the first key) as the file stores it.
+  ExpectSameCorners(kit.Corners(-1), RefCorners(*s, nullptr, 0), "at rest");
   std::vector<double> times = RefKeyTimes(*anim);
   ASSERT_EQ(times.size(), 4u);
   for (size_t i = 0; i + 1 < 4; ++i) times.push_back((times[i] + times[i + 1]) / 2);

@@ -173,18 +173,18 @@ struct Node {
   std::set<int> frames;  // its keys' frames
 };
 
-// The node's transform relative to its parent at time t.
-aiMatrix4x4 LocalAt(const Node& n, double t) {
+// The node's transform relative to its parent at time t, or at rest.
+aiMatrix4x4 LocalAt(const Node& n, double t, bool rest) {
   const aiNodeAnim* a = n.pAnim;
-  if (!a) return aiMatrix4x4(n.vScale, n.qRot, n.vPos);
+  if (!a || rest) return aiMatrix4x4(n.vScale, n.qRot, n.vPos);
   return aiMatrix4x4(Sample(a->mScalingKeys, a->mNumScalingKeys, t, n.vScale, Lerp),
                      Sample(a->mRotationKeys, a->mNumRotationKeys, t, n.qRot, Slerp),
                      Sample(a->mPositionKeys, a->mNumPositionKeys, t, n.vPos, Lerp));
 }
 
-void WorldsAt(std::vector<Node>& nodes, double t) {
+void WorldsAt(std::vector<Node>& nodes, double t, bool rest = false) {
   for (Node& n : nodes)
-    n.mtWorld = n.nPrnt < 0 ? LocalAt(n, t) : nodes[n.nPrnt].mtWorld * LocalAt(n, t);
+    n.mtWorld = n.nPrnt < 0 ? LocalAt(n, t, rest) : nodes[n.nPrnt].mtWorld * LocalAt(n, t, rest);
 }
 
 // The first bytes of name that fit a geometry name, cut between UTF-8 characters.
@@ -323,7 +323,7 @@ std::string Importer::Run(const std::string& anim) {
   if (error.empty()) error = WalkNodes();
   if (!error.empty()) return error;
   Materials();
-  WorldsAt(m_nodes, 0);
+  WorldsAt(m_nodes, 0, true);
   for (const Node& n : m_nodes) {
     ZMXASE_SCN_GEO& g = m_out.scene.vGeo[n.nGeo];
     g.mtTm = ToKit(Rigid(n.mtWorld), m_dUnit);
