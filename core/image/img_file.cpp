@@ -41,6 +41,14 @@ const BYTE* KzImgFile::Data() {
   return (const BYTE*)m_pMap;
 }
 
+bool KzImgFile::CopyOut(size_t offset, BYTE* dst, size_t n) {
+  if (offset > m_nSize || n > m_nSize - offset) return false;
+  if (m_nSize < IMG_MAP_MIN) return ReadAt(offset, dst, n) == n;
+  const BYTE* data = Data();
+  if (data) memcpy(dst, data + offset, n);
+  return data != nullptr;
+}
+
 INT KzImgFile::Open(const char* path, size_t maxBytes) {
   // Non-blocking, so that a FIFO of that name is refused rather than waited on.
   m_nFd = path ? open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;

@@ -38,6 +38,9 @@ class KzImgFile {
   // of rows the file ends before are zero.
   void ReadRows(size_t offset, size_t stride, BYTE* first, ptrdiff_t step, size_t rowBytes,
                 size_t rows) const;
+  // n bytes from offset into dst, copied once: read for a small file, from the mapped
+  // file for a large one. False when the file holds fewer.
+  bool CopyOut(size_t offset, BYTE* dst, size_t n);
   // The whole file, read-only, for as long as the object lives (a small one read into
   // the heap, a large one mapped); null when it cannot be had, an empty file among them.
   const BYTE* Data();
