@@ -66,6 +66,9 @@ inline uint32_t KzImg_Le32(const BYTE* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | ((uint32_t)p[3] << 24);
 }
 
+// Rows a decoder may ask for at once.
+#define KZIMG_ROWS_MAX 4
+
 // Takes a picture's rows as the decoder produces them, top row first, in place of one
 // block, so that the image object packs each row while it is still in the cache.
 class KzImgRows {
@@ -79,7 +82,8 @@ class KzImgRows {
 
   // Told the size once the header is checked; false (out of memory) fails the decoder.
   virtual bool Begin(INT width, INT height, INT depth) = 0;
-  // Where row y is decoded: width x depth bytes, or width x 4 for rgba rows.
+  // Where row y is decoded: width x depth bytes, or width x 4 for rgba rows. The rows of
+  // up to KZIMG_ROWS_MAX consecutive y are asked for before any of them is done.
   virtual BYTE* Row(INT y) = 0;
   virtual void RowDone(INT y) = 0;
 
