@@ -33,11 +33,9 @@ class KzImgFile {
   size_t Size() const { return m_nSize; }
   // Up to n bytes from offset into dst; returns how many the file held.
   size_t ReadAt(size_t offset, void* dst, size_t n) const;
-  // rows rows of rowBytes bytes, stride bytes apart in the file from offset (the padding
-  // between them under 4 bytes), into first, first + step, first + 2 x step...; the bytes
-  // of rows the file ends before are zero.
-  void ReadRows(size_t offset, size_t stride, BYTE* first, ptrdiff_t step, size_t rowBytes,
-                size_t rows) const;
+  // rows rows of rowBytes bytes, one after another in the file from offset, into first,
+  // first + step, first + 2 x step...; the bytes the file ends before are zero.
+  void ReadRows(size_t offset, BYTE* first, ptrdiff_t step, size_t rowBytes, size_t rows) const;
   // n bytes from offset into dst, copied once: read for a small file, from the mapped
   // file for a large one. False when the file holds fewer.
   bool CopyOut(size_t offset, BYTE* dst, size_t n);
