@@ -28,7 +28,7 @@ const std::string kAssets = std::string(ZMR_TESTDATA) + "/assets";
 class KitModel {
  public:
   explicit KitModel(const std::string& asb) {
-    EXPECT_EQ(ZmxAsb_Read(asb.c_str(), &m_header, &m_pMtl, &m_pGeo), 0) << asb;
+    EXPECT_EQ(ZmxAsb_Read(asb.c_str(), &m_Header, &m_pMtl, &m_pGeo), 0) << asb;
     EXPECT_EQ(
         ZMX_CreateModel("Ase Bin", &m_pModel, nullptr, (ZMR_HANDLE)asb.c_str(), nullptr, nullptr),
         0);
@@ -38,7 +38,7 @@ class KitModel {
     delete[] m_pGeo;
     ZMX_DestroyModel(&m_pModel);
   }
-  const ZMXASE_HEADER& Header() const { return m_header; }
+  const ZMXASE_HEADER& Header() const { return m_Header; }
   const ZMXASB_MTL& Mtl(INT i) const { return m_pMtl[i]; }
   const ZMXASB_GEO& Geo(INT i) const { return m_pGeo[i]; }
 
@@ -51,7 +51,7 @@ class KitModel {
       m_pModel->FrameMove();
     }
     std::vector<RefCorner> out;
-    for (INT i = 0; m_pGeo && i < m_header.nGeo; ++i) {
+    for (INT i = 0; m_pGeo && i < m_Header.nGeo; ++i) {
       const ZMXASB_GEO& g = m_pGeo[i];
       ZMXMATRIX world = g.mtW;
       struct {
@@ -74,7 +74,7 @@ class KitModel {
   }
 
  private:
-  ZMXASE_HEADER m_header;
+  ZMXASE_HEADER m_Header;
   ZMXASB_MTL* m_pMtl = nullptr;
   ZMXASB_GEO* m_pGeo = nullptr;
   IZMX_Model* m_pModel = nullptr;
