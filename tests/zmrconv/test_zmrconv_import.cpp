@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "../common/scratch_dir.h"
@@ -422,7 +423,8 @@ TEST(ZmrconvImport, BadInputFailsWithALine) {
 
 // An embedded texture is written beside the model under a name made from the model's; with
 // --qmtf every texture gets its .qmtf (with the colour key), also one the source names in
-// another folder; a file named on the command line is never written over.
+// another folder; a texture named as on another machine is found, a missing one said; a
+// file named on the command line is never written over.
 TEST(ZmrconvImport, TexturesBesideTheModel) {
   ScratchDir dir;
   fs::copy_file(kAssets + "/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb", dir.Path("box.glb"));
@@ -440,6 +442,26 @@ TEST(ZmrconvImport, TexturesBesideTheModel) {
   }
   KitModel kit(dir.Path("box.asb"));
   EXPECT_STREQ(kit.Mtl(0).sTex, "box_0.png");
+
+  // Names from the artist's machine: a drive and folders that are not here, another letter
+  // case; and a texture that is nowhere, said.
+  fs::copy_file(kAssets + "/OBJ/SpiderTex.jpg", dir.Path("stone.jpg"));
+  const std::string obj =
+      "mtllib wall.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\n"
+      "usemtl stone\nf 1/1 2/2 3/3\nusemtl moss\nf 3/3 2/2 1/1\n";
+  const std::string mtl =
+      "newmtl stone\nmap_Kd C:\\art\\maps\\Stone.JPG\nnewmtl moss\nmap_Kd moss.png\n";
+  WriteBytes(dir.Path("wall.obj"), obj.data(), obj.size());
+  WriteBytes(dir.Path("wall.mtl"), mtl.data(), mtl.size());
+  r = RunConv(dir.Dir(), {"wall.obj"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("zmrconv: wall.obj: warning: texture moss.png not found"), std::string::npos)
+      << r.err;
+  KitModel wall(dir.Path("wall.asb"));
+  std::set<std::string> names;
+  for (INT i = 0; i < wall.Header().nMtl; ++i) names.insert(wall.Mtl(i).sTex);
+  EXPECT_TRUE(names.count("stone.jpg")) << "the file of that name here, whatever its case";
+  EXPECT_FALSE(names.count("moss.png"));
   KitModel cube(dir.Path("Collada/cube.asb"));
   EXPECT_STREQ(cube.Mtl(0).sTex, "../X/bottom.tga");
 

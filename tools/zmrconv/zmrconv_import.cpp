@@ -316,9 +316,15 @@ class Importer {
 };
 
 std::string Importer::Run(const std::string& anim) {
-  // An FBX file says how many centimetres a unit is; the kit's unit is the metre.
-  float cm = 0;
-  if (m_s.mMetaData && m_s.mMetaData->Get("UnitScaleFactor", cm) && cm > 0) m_dUnit = cm / 100.0;
+  // An FBX file says how many centimetres a unit is (a float here, a double in other
+  // versions of Assimp); the kit's unit is the metre.
+  double cm = 0;
+  float f = 0;
+  if (m_s.mMetaData && m_s.mMetaData->Get("UnitScaleFactor", f))
+    cm = f;
+  else if (m_s.mMetaData)
+    m_s.mMetaData->Get("UnitScaleFactor", cm);
+  if (cm > 0) m_dUnit = cm / 100;
   std::string error = TakeAnimation(anim);
   if (error.empty()) error = WalkNodes();
   if (!error.empty()) return error;
@@ -433,8 +439,11 @@ void Importer::Materials() {
         written[t] = name;
       }
     } else {
+      // A path of the artist's machine ("C:/maps/stone.png") leads nowhere here: the file
+      // of its name beside the model is taken then, as the kit does for an ASE scene.
       std::string given = Slashes(path.C_Str());
       name = FindFile(given);
+      if (name.empty()) name = FindFile(fs::path(given).filename().string());
       if (name.empty()) {
         Warn("texture " + given + " not found: material " + std::to_string(i) +
              " is drawn without it");
