@@ -162,6 +162,14 @@ bool SameScale(const aiVector3D& a, const aiVector3D& b) {
          std::fabs(a.z - b.z) < 1e-5f;
 }
 
+// Calls f with the time, in ticks, of every key of the channel.
+template <class F>
+void ForEachKey(const aiNodeAnim& a, F f) {
+  for (unsigned k = 0; k < a.mNumPositionKeys; ++k) f(a.mPositionKeys[k].mTime);
+  for (unsigned k = 0; k < a.mNumRotationKeys; ++k) f(a.mRotationKeys[k].mTime);
+  for (unsigned k = 0; k < a.mNumScalingKeys; ++k) f(a.mScalingKeys[k].mTime);
+}
+
 struct Node {
   const aiNode* p;
   int nPrnt;                          // index in the node list, -1 for the root
@@ -532,16 +540,9 @@ void Importer::Keys() {
   scn.nFrmT = 1;  // keys are stored by frame
   if (!m_pAnim) return;
   const double tps = m_pAnim->mTicksPerSecond > 0 ? m_pAnim->mTicksPerSecond : kTicksPerSecond;
-  std::vector<double> times;
-  for (const Node& n : m_vNode) {
-    if (!n.pAnim) continue;
-    const aiNodeAnim& a = *n.pAnim;
-    for (unsigned k = 0; k < a.mNumPositionKeys; ++k)
-      times.push_back(a.mPositionKeys[k].mTime / tps);
-    for (unsigned k = 0; k < a.mNumRotationKeys; ++k)
-      times.push_back(a.mRotationKeys[k].mTime / tps);
-    for (unsigned k = 0; k < a.mNumScalingKeys; ++k) times.push_back(a.mScalingKeys[k].mTime / tps);
-  }
+  std::vector<double> times;  // seconds
+  for (const Node& n : m_vNode)
+    if (n.pAnim) ForEachKey(*n.pAnim, [&](double ticks) { times.push_back(ticks / tps); });
   int fps = kFrameRates[sizeof(kFrameRates) / sizeof(kFrameRates[0]) - 1];
   for (int rate : kFrameRates)
     if (std::all_of(times.begin(), times.end(), [rate](double t) {
@@ -556,7 +557,6 @@ void Importer::Keys() {
   std::set<int> frames;
   for (Node& n : m_vNode) {
     if (!n.pAnim) continue;
-    const aiNodeAnim& a = *n.pAnim;
     auto add = [&](double ticks) {
       int f = (int)std::lround(ticks / tps * fps);
       n.frames.insert(f);
@@ -564,9 +564,7 @@ void Importer::Keys() {
       scn.nFrmL = std::max(scn.nFrmL, (INT)f);
     };
     add(0);
-    for (unsigned k = 0; k < a.mNumPositionKeys; ++k) add(a.mPositionKeys[k].mTime);
-    for (unsigned k = 0; k < a.mNumRotationKeys; ++k) add(a.mRotationKeys[k].mTime);
-    for (unsigned k = 0; k < a.mNumScalingKeys; ++k) add(a.mScalingKeys[k].mTime);
+    ForEachKey(*n.pAnim, add);
   }
   for (int f : frames) {
     WorldsAt(m_vNode, (double)f / fps * tps);
