@@ -111,13 +111,13 @@ class CZmrImage::Packer : public KzImgRows {
     m_nW = width;
     m_nH = height;
     m_nD = depth;
-    m_pRgba = KzImg_Alloc((size_t)width * 4);
+    m_pRgba = KzImg_Alloc((size_t)width * 4 * KZIMG_ROWS_MAX);
     // Other depths are refused once decoded; their rows only pass through.
     if (m_pRgba && (depth == 3 || depth == 4)) m_pPacked = KzImg_Alloc((size_t)width * height * 2);
     return m_pRgba && (m_pPacked || (depth != 3 && depth != 4));
   }
-  BYTE* Row(INT) override { return m_pRgba; }
-  void RowDone(INT y) override { Pack(y, m_pRgba); }
+  BYTE* Row(INT y) override { return m_pRgba + (size_t)m_nW * 4 * (y % KZIMG_ROWS_MAX); }
+  void RowDone(INT y) override { Pack(y, Row(y)); }
 
   void Pack(INT y, const BYTE* rgba) {
     if (m_pPacked)
@@ -171,10 +171,12 @@ INT CZmrImage::Create(const char* file, INT colorKey) {
     else
       cache.clear();
   }
-  // A game may ship only the converted files: a source that is absent is loaded from
+  // A game may ship only the converted files: a picture that is absent is loaded from
   // its cache file.
   const char* source = file;
-  if (!cache.empty() && cache != file && ImgIsAbsent(file) && ImgIsFile(cache.c_str()))
+  INT kind = KzImg_KindOf(file);
+  if (kind && kind != ZMR_IMG_QMTF && !cache.empty() && ImgIsAbsent(file) &&
+      ImgIsFile(cache.c_str()))
     source = cache.c_str();
 
   // Only a .qmtf file brings a key of its own, and it is never packed.
