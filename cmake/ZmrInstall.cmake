@@ -51,7 +51,7 @@ file(GLOB ZMR_PUBLIC_HEADERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/include/*.h
 # ZMR_Version.h holds the version.
 install(FILES ${ZMR_PUBLIC_HEADERS} ${CMAKE_BINARY_DIR}/include/ZMR_GLConfig.h
   ${CMAKE_BINARY_DIR}/include/ZMR_Version.h
-  ${PROJECT_SOURCE_DIR}/examples/meshshow/zmr_app.h DESTINATION ${ZMR_INSTALL_INCLUDEDIR})
+  ${PROJECT_SOURCE_DIR}/examples/common/zmr_app.h DESTINATION ${ZMR_INSTALL_INCLUDEDIR})
 
 install(EXPORT zmr20Targets NAMESPACE zmr20:: DESTINATION ${ZMR_INSTALL_CMAKEDIR})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/zmr20Config.cmake.in

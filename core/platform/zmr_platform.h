@@ -50,6 +50,13 @@ BOOL ZmrPlat_GetCursorPos(ZMR_HWND hWnd, INT* x, INT* y);
 // Was the left mouse button down at any time since the previous call? A click between two
 // calls reads down once.
 BOOL ZmrPlat_IsLeftButtonDown();
+// The gamepad that stands in for the handheld (the first one connected; the others wait
+// until it goes), mapped as zmr_pad.h says. Its key slots (ZmrPad_Bit of each) that are
+// down now or were pressed since the previous call; 0 without a pad. A pad that went
+// away reads released at once.
+DWORD ZmrPlat_ReadPadKeys();
+// Its stick record (zmr_pad.h); false, writing nothing, without a pad.
+BOOL ZmrPlat_ReadPadStick(INT* x, INT* y);
 
 // ---- time ----
 // Milliseconds since system start, wrapping.

@@ -1,5 +1,5 @@
-// The back end's key, button and pointer readings, for the kit's own windows only: what
-// the extension library's input reader gets from the core.
+// The back end's key, button, pointer and gamepad readings, for the kit's own windows
+// only: what the extension library's input reader gets from the core.
 #include "platform/zmr_platform.h"
 #include "runtime/zmr_window.h"
 #include "shared/zmr_shared.h"
@@ -15,3 +15,7 @@ BOOL ZmrInput_GetCursorPos(ZMR_HWND hWnd, INT* x, INT* y) {
 }
 
 BOOL ZmrInput_IsLeftButtonDown() { return ZmrPlat_IsLeftButtonDown(); }
+
+DWORD ZmrInput_ReadPadKeys() { return ZmrPlat_ReadPadKeys(); }
+
+BOOL ZmrInput_ReadPadStick(INT* x, INT* y) { return x && y && ZmrPlat_ReadPadStick(x, y); }

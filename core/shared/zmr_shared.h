@@ -26,5 +26,10 @@ ZMR_API BOOL ZmrInput_IsKeyDown(INT vk);
 ZMR_API BOOL ZmrInput_GetCursorPos(ZMR_HWND hWnd, INT* x, INT* y);
 // Was the left mouse button down at any time since the previous reading?
 ZMR_API BOOL ZmrInput_IsLeftButtonDown();
+// The gamepad standing in for the handheld: bit n set for key slot n that it holds down or
+// pressed since the previous reading (0 without a pad), and its stick record, x and y in
+// -127..127 with y up (false, nothing written, without a pad).
+ZMR_API DWORD ZmrInput_ReadPadKeys();
+ZMR_API BOOL ZmrInput_ReadPadStick(INT* x, INT* y);
 
 #endif

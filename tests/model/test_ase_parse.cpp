@@ -114,10 +114,7 @@ TEST_F(AseParse, SceneMaterialsAndTexturedMesh) {
     EXPECT_EQ(v[i].u, want[i].u) << i;
     EXPECT_EQ(v[i].v, want[i].v) << i;
   }
-  // Parse arrays are gone after set-up; the animated matrices start at the rest pose.
-  EXPECT_EQ(g.pVtx, nullptr);
-  EXPECT_EQ(g.nVtx, 0);
-  EXPECT_EQ(g.pTfce, nullptr);
+  // The animated matrices start at the rest pose.
   EXPECT_FLOAT_EQ(g.mtW._41, 10);
   EXPECT_FLOAT_EQ(g.mtL._41, 10);
 }

@@ -5,7 +5,7 @@
 #include <limits>
 #include <random>
 
-#include "model/zmx_ast.h"
+#include "model/files/zmx_model_files.h"
 #include "model_fixture.h"
 
 namespace {

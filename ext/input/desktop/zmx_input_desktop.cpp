@@ -1,5 +1,6 @@
-// The desktop input reader: PC keys stand in for the buttons, the mouse for the touch
-// screen, read through the core's readings of whichever back end it was built with.
+// The desktop input reader: PC keys and a gamepad stand in for the buttons, the gamepad's
+// stick for the analog stick and the mouse for the touch screen, read through the core's
+// readings of whichever back end it was built with.
 #include "ZMX_Input.h"
 
 #include <cstdio>
@@ -45,6 +46,10 @@ INT ZMX_InputClose() {
 INT ZMX_InputReadKey(BYTE* pKey) {
   if (!pKey || !IsReadable()) return ZMR_ENOTREADY;
   for (const KeySlot& k : kKeys) pKey[k.nSlot] = ZmrInput_IsKeyDown(k.nVk) ? 1 : 0;
+  // A slot is down when its key or its gamepad control is.
+  const DWORD dwPad = ZmrInput_ReadPadKeys();
+  for (INT i = 0; i < ZMXINPUT_MAX_KEY; ++i)
+    if (dwPad >> i & 1) pKey[i] = 1;
   return 0;
 }
 
@@ -57,4 +62,9 @@ INT ZMX_InputReadTsb(ZMXINPUT_RECORD* pTsb) {
   return 0;
 }
 
-INT ZMX_InputReadAjs(ZMXINPUT_RECORD*) { return -1; }
+INT ZMX_InputReadAjs(ZMXINPUT_RECORD* pAjs) {
+  INT x = 0, y = 0;
+  if (!pAjs || !IsReadable() || !ZmrInput_ReadPadStick(&x, &y)) return -1;
+  *pAjs = {1, x, y};
+  return 0;
+}
