@@ -23,7 +23,7 @@ ZMR_PKGS_BUILD="cmake make g++ pkg-config libsdl2-dev libegl-dev libgles-dev lib
 ZMR_PKGS_TEST="libgtest-dev libgmock-dev libssl-dev libx11-dev xvfb xauth xdotool x11-apps
   imagemagick iproute2 util-linux netcat-openbsd"
 # The benchmarks and the libraries they are measured against.
-ZMR_PKGS_BENCH="libbenchmark-dev libglm-dev libassimp-dev"
+ZMR_PKGS_BENCH="libbenchmark-dev libglm-dev libassimp-dev libstb-dev"
 # The libFuzzer targets, built with clang.
 ZMR_PKGS_FUZZ="clang libclang-rt-14-dev"
 # What CI runs besides: the clean-clone check (git) and the format check. Xvfb is left to

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "model/files/zmx_model_files.h"
-#include "model_fixture.h"
+#include "../model/model_fixture.h"
 
 namespace {
 

@@ -71,13 +71,21 @@ void FromUtf16(const BYTE* b, size_t size, std::vector<BYTE>* out) {
   }
 }
 
-// A list's array, sized when the list opens: the declared count, cut to the entries the
-// list holds.
+// A list's array, sized when the list opens: the declared count, cut to the entry lines
+// the list can hold. A second list of the same count adds to the first. Returns whether
+// the array was made here.
 template <class T>
-void SizeList(std::vector<T>* v, INT declared, size_t ahead) {
-  if (!v->empty()) return;  // a second list of the same count adds to the first
+bool SizeList(std::vector<T>* v, INT declared, size_t ahead) {
+  if (!v->empty()) return false;
   size_t n = declared > 0 ? (size_t)declared : 0;
   v->resize(n < ahead ? n : ahead);
+  return true;
+}
+
+// Once the list that made the array is read: no more entries than its lines named.
+template <class T>
+void CutList(std::vector<T>* v, bool made, size_t read) {
+  if (made && read < v->size()) v->resize(read);
 }
 
 // The four passes over one text's lines into one scene.
@@ -282,37 +290,45 @@ void AseParser::Mesh(ZMXASE_SCN_GEO& g) {
 }
 
 void AseParser::Vertices(ZMXASE_SCN_GEO& g, INT declared) {
-  SizeList(&g.vPos, declared, m_Rd.EntriesAhead());
+  const bool made = SizeList(&g.vPos, declared, m_Rd.EntriesAhead());
   const INT n = (INT)g.vPos.size();
+  size_t read = 0;
   m_Rd.Block([&](const AseLine& v) {
     if (!v.Is(ZMXASE_MESH_VERTEX)) return false;
+    ++read;
     INT i = 0;
     FLOAT x = 0, y = 0, z = 0;
     AseScan(v, ZMXASE_MESH_VERTEX).Int(i).Flt(x).Flt(y).Flt(z);
     if (i >= 0 && i < n) g.vPos[i] = ZMXVECTOR3(x, y, z);
     return true;
   });
+  CutList(&g.vPos, made, read);
 }
 
 // "*MESH_FACE 0:  A: 0 B: 1 C: 2 ...": a label word before each corner; exporters also
 // write the face number without its colon.
 void AseParser::Faces(ZMXASE_SCN_GEO& g, INT declared) {
-  SizeList(&g.vFace, declared, m_Rd.EntriesAhead());
+  const bool made = SizeList(&g.vFace, declared, m_Rd.EntriesAhead());
   const INT n = (INT)g.vFace.size();
+  size_t read = 0;
   m_Rd.Block([&](const AseLine& f) {
     if (!f.Is(ZMXASE_MESH_FACE)) return false;
+    ++read;
     INT i = 0, a = 0, b = 0, c = 0;
     AseScan(f, ZMXASE_MESH_FACE).Int(i).Optional(':').Word().Int(a).Word().Int(b).Word().Int(c);
     if (i >= 0 && i < n) g.vFace[i] = ZMXASE_TRI{a, b, c};
     return true;
   });
+  CutList(&g.vFace, made, read);
 }
 
 void AseParser::TexVertices(ZMXASE_SCN_GEO& g, INT declared) {
-  SizeList(&g.vTex, declared, m_Rd.EntriesAhead());
+  const bool made = SizeList(&g.vTex, declared, m_Rd.EntriesAhead());
   const INT n = (INT)g.vTex.size();
+  size_t read = 0;
   m_Rd.Block([&](const AseLine& v) {
     if (!v.Is(ZMXASE_MESH_TVERT)) return false;
+    ++read;
     INT i = 0;
     FLOAT u = 0, tv = 0, w = 0;
     AseScan(v, ZMXASE_MESH_TVERT).Int(i).Flt(u).Flt(tv).Flt(w);
@@ -323,18 +339,22 @@ void AseParser::TexVertices(ZMXASE_SCN_GEO& g, INT declared) {
     }
     return true;
   });
+  CutList(&g.vTex, made, read);
 }
 
 void AseParser::TexFaces(ZMXASE_SCN_GEO& g, INT declared) {
-  SizeList(&g.vTexFace, declared, m_Rd.EntriesAhead());
+  const bool made = SizeList(&g.vTexFace, declared, m_Rd.EntriesAhead());
   const INT n = (INT)g.vTexFace.size();
+  size_t read = 0;
   m_Rd.Block([&](const AseLine& f) {
     if (!f.Is(ZMXASE_MESH_TFACE)) return false;
+    ++read;
     INT i = 0, a = 0, b = 0, c = 0;
     AseScan(f, ZMXASE_MESH_TFACE).Int(i).Int(a).Int(b).Int(c);
     if (i >= 0 && i < n) g.vTexFace[i] = ZMXASE_TRI{a, b, c};
     return true;
   });
+  CutList(&g.vTexFace, made, read);
 }
 
 void AseParser::Animation() {
