@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "ZMR_Util.h"
 #include "model/ase/zmx_ase_build.h"
@@ -136,7 +137,7 @@ INT CZmxAseTxt::Load() {
       return ZMR_EFILE;
     }
   }
-  if (ZmxAse_Build(scene, &m_Header, &m_pMtl, &m_pGeo) < 0) {
+  if (ZmxAse_Build(std::move(scene), &m_Header, &m_pMtl, &m_pGeo) < 0) {
     ZMR_LOGERR("Cannot Read Model.\n");
     return ZMR_EFILE;
   }
