@@ -261,58 +261,75 @@ long StatusKb(const char* field) {
   return -1;
 }
 
-// Loads path as kind in a process of its own: the median time of reps loads (ms) and the
-// peak memory that the first load added (MiB).
-bool Measure(const char* kind, const std::string& path, int reps, double* ms, double* peakMb) {
+bool LoadOnce(const char* kind, const std::string& path) {
+  if (!strcmp(kind, "assimp")) {
+    const aiScene* scene = aiImportFile(path.c_str(), 0);
+    aiReleaseImport(scene);
+    return scene != nullptr;
+  }
+  IZMX_Model* m = nullptr;
+  bool ok = ZMX_CreateModel(kind, &m, nullptr, (void*)path.c_str()) == 0;
+  ZMX_DestroyModel(&m);
+  return ok;
+}
+
+// Runs what() in a process of its own and returns the double it gives; false when the
+// process fails.
+template <class F>
+bool InChild(F what, double* out) {
   int fds[2];
   if (pipe(fds) != 0) return false;
   fflush(stdout);
   pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
-    const long base = StatusKb("VmRSS:");
-    std::vector<double> t;
-    double peak = 0;
-    for (int i = 0; i < reps; ++i) {
-      auto t0 = std::chrono::steady_clock::now();
-      bool ok;
-      if (!strcmp(kind, "assimp")) {
-        const aiScene* scene = aiImportFile(path.c_str(), 0);
-        ok = scene != nullptr;
-        if (i == 0) peak = (double)(StatusKb("VmHWM:") - base) / 1024;
-        aiReleaseImport(scene);
-      } else {
-        IZMX_Model* m = nullptr;
-        ok = ZMX_CreateModel(kind, &m, nullptr, (void*)path.c_str()) == 0;
-        if (i == 0) peak = (double)(StatusKb("VmHWM:") - base) / 1024;
-        ZMX_DestroyModel(&m);
-      }
-      t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-      if (!ok) _exit(1);
-    }
-    std::sort(t.begin(), t.end());
-    double out[2] = {t[t.size() / 2], peak};
-    _exit(write(fds[1], out, sizeof(out)) == (ssize_t)sizeof(out) ? 0 : 1);
+    double v = 0;
+    bool ok = what(&v);
+    _exit(ok && write(fds[1], &v, sizeof(v)) == (ssize_t)sizeof(v) ? 0 : 1);
   }
   close(fds[1]);
-  double in[2];
-  bool ok = read(fds[0], in, sizeof(in)) == (ssize_t)sizeof(in);
+  bool ok = read(fds[0], out, sizeof(*out)) == (ssize_t)sizeof(*out);
   close(fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  if (!ok || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-  *ms = in[0];
-  *peakMb = in[1];
-  return true;
+  return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The median time of reps loads of path as kind (ms), and the peak memory that one load
+// adds (MiB), each in a process of its own. For the peak, large blocks are mapped and
+// freed ones given back, so that the peak is the load's own and not memory the parent
+// left in its heap.
+bool Measure(const char* kind, const std::string& path, int reps, double* ms, double* peakMb) {
+  return InChild(
+             [&](double* v) {
+               std::vector<double> t;
+               for (int i = 0; i < reps; ++i) {
+                 auto t0 = std::chrono::steady_clock::now();
+                 if (!LoadOnce(kind, path)) return false;
+                 t.push_back(std::chrono::duration<double, std::milli>(
+                                 std::chrono::steady_clock::now() - t0)
+                                 .count());
+               }
+               std::sort(t.begin(), t.end());
+               *v = t[t.size() / 2];
+               return true;
+             },
+             ms) &&
+         InChild(
+             [&](double* v) {
+               mallopt(M_MMAP_THRESHOLD, 128 << 10);
+               mallopt(M_TRIM_THRESHOLD, 128 << 10);
+               malloc_trim(0);
+               std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again here
+               const long base = StatusKb("VmRSS:");
+               if (!LoadOnce(kind, path)) return false;
+               *v = (double)(StatusKb("VmHWM:") - base) / 1024;
+               return true;
+             },
+             peakMb);
 }
 
 int Series(const std::string& dir, const fs::path& scene, const char* csv) {
-  // Large blocks mapped and freed blocks given back, so that a child's peak is its own
-  // and not memory the parent left in its heap.
-  mallopt(M_MMAP_THRESHOLD, 128 << 10);
-  mallopt(M_TRIM_THRESHOLD, 128 << 10);
   const std::string text = ReadFile(scene.string());
   FILE* out = fopen(csv, "w");
   if (!out) {
@@ -320,7 +337,7 @@ int Series(const std::string& dir, const fs::path& scene, const char* csv) {
     return 1;
   }
   fprintf(out, "times,bytes,kind,ms,peak_mb\n");
-  printf("%s, geometry blocks repeated:\n%6s %12s %-8s %10s %10s\n", scene.filename().c_str(),
+  printf("%s, geometry blocks repeated:\n%6s %12s %-18s %10s %10s\n", scene.filename().c_str(),
          "times", "bytes", "kind", "ms", "peak MiB");
   for (int times : {1, 4, 16, 64}) {
     const std::string ase = dir + "/series" + std::to_string(times) + ".ase";
@@ -333,16 +350,17 @@ int Series(const std::string& dir, const fs::path& scene, const char* csv) {
       std::string path;
     } runs[] = {// the text load writes the binary file that the next one reads
                 {"text", "Ase Txt", ase},
+                {"text_no_side_files", "Ase Txt", WithSideFilesBlocked(ase)},
                 {"binary", "Ase Bin", asb},
                 {"assimp", "assimp", ase}};
     for (auto& r : runs) {
       double ms = 0, mb = 0;
-      if (!Measure(r.kind, r.path, times >= 16 ? 3 : 9, &ms, &mb)) {
+      if (!Measure(r.kind, r.path, times >= 64 ? 5 : times >= 16 ? 9 : 21, &ms, &mb)) {
         fprintf(stderr, "series: %s load of %s failed\n", r.label, r.path.c_str());
         return 1;
       }
       const long long bytes = (long long)fs::file_size(r.path);
-      printf("%6d %12lld %-8s %10.3f %10.1f\n", times, bytes, r.label, ms, mb);
+      printf("%6d %12lld %-18s %10.3f %10.1f\n", times, bytes, r.label, ms, mb);
       fprintf(out, "%d,%lld,%s,%.4f,%.2f\n", times, bytes, r.label, ms, mb);
     }
   }
@@ -358,8 +376,9 @@ int main(int argc, char** argv) {
   const std::string dir = tmpl;
   for (int i = 1; i < argc; ++i) {
     if (strncmp(argv[i], "--series=", 9) == 0) {
-      int r = Series(dir, fs::path(ZMR_TESTDATA) /
-                              "ase/unvanquished-map-vega/models/mapobjects/vega/console/console.ase",
+      int r = Series(dir,
+                     fs::path(ZMR_TESTDATA) /
+                         "ase/unvanquished-map-vega/models/mapobjects/vega/console/console.ase",
                      argv[i] + 9);
       fs::remove_all(dir);
       return r;
@@ -390,8 +409,8 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("ase_txt_parse_build/" + name).c_str(), TxtParseOnly, f)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("ase_txt_factory_no_side_files/" + name).c_str(), Load,
-                                 "Ase Txt", WithSideFilesBlocked(f))
+    benchmark::RegisterBenchmark(("ase_txt_factory_no_side_files/" + name).c_str(), Load, "Ase Txt",
+                                 WithSideFilesBlocked(f))
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("ase_txt_with_side_files/" + name).c_str(), Load, "Ase Txt", f)
         ->Unit(benchmark::kMillisecond);

@@ -11,9 +11,15 @@ a load that grows linearly with the file.
 import csv
 import sys
 
-COLOURS = {"text": "#1f77b4", "binary": "#2ca02c", "assimp": "#d62728"}
+COLOURS = {
+    "text": "#1f77b4",
+    "text_no_side_files": "#17becf",
+    "binary": "#2ca02c",
+    "assimp": "#d62728",
+}
 LABELS = {
-    "text": "ASE text, with its side files",
+    "text": "ASE text, with its three side files",
+    "text_no_side_files": "ASE text, side files blocked",
     "binary": "binary model file",
     "assimp": "assimp import",
 }

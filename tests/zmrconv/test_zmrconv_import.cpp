@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "../common/scratch_dir.h"
@@ -323,7 +324,7 @@ TEST(ZmrconvImport, MeshPastTheIndexReachIsSplitWhole) {
 
 // Rigid node animation: a scaled arm turning about a slanted axis by more than half a turn
 // between keys, keyed at 1/24 s, with a hand on it that moves: the kit's pose matches the
-// source's at every key time and half-way between keys.
+// source's at rest (which no key shows), at every key time and half-way between keys.
 TEST(ZmrconvImport, RigidAnimationPosedAtAndBetweenKeys) {
   ScratchDir dir;
   GltfFixture g = Triangle({0, 1, 2});
@@ -348,7 +349,8 @@ TEST(ZmrconvImport, RigidAnimationPosedAtAndBetweenKeys) {
     return "{\"input\":" + std::to_string(in) + ",\"output\":" + std::to_string(out) + "}";
   };
   g.Write(dir.Path("arm.gltf"),
-          "[{\"name\":\"Arm\",\"scale\":[2,2,2],\"translation\":[0,0.5,0],\"children\":[1]},"
+          "[{\"name\":\"Arm\",\"scale\":[2,2,2],\"translation\":[0,0.5,0],"
+          "\"rotation\":[0,0,0.38268343,0.92387953],\"children\":[1]},"
           "{\"name\":\"Hand\",\"mesh\":0,\"translation\":[1,0,0]}]",
           "[{\"name\":\"Wave\",\"samplers\":[" + sampler(t0, r0) + "," + sampler(t1, p1) +
               "],\"channels\":[{\"sampler\":0,\"target\":{\"node\":0,\"path\":\"rotation\"}},"
@@ -363,6 +365,8 @@ TEST(ZmrconvImport, RigidAnimationPosedAtAndBetweenKeys) {
   KitModel kit(dir.Path("arm.asb"));
   EXPECT_EQ(kit.Header().nFrmS, 24) << "the rate at which every key falls on a frame";
   EXPECT_EQ(kit.Header().nFrmL, 12);
+  // At rest (an eighth of a turn from the first key) as the file stores it.
+  ExpectSameCorners(kit.Corners(-1), RefCorners(*s, nullptr, 0), "at rest");
   std::vector<double> times = RefKeyTimes(*anim);
   ASSERT_EQ(times.size(), 4u);
   for (size_t i = 0; i + 1 < 4; ++i) times.push_back((times[i] + times[i + 1]) / 2);
@@ -419,7 +423,8 @@ TEST(ZmrconvImport, BadInputFailsWithALine) {
 
 // An embedded texture is written beside the model under a name made from the model's; with
 // --qmtf every texture gets its .qmtf (with the colour key), also one the source names in
-// another folder; a file named on the command line is never written over.
+// another folder; a texture named as on another machine is found, a missing one said; a
+// file named on the command line is never written over.
 TEST(ZmrconvImport, TexturesBesideTheModel) {
   ScratchDir dir;
   fs::copy_file(kAssets + "/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb", dir.Path("box.glb"));
@@ -437,6 +442,26 @@ TEST(ZmrconvImport, TexturesBesideTheModel) {
   }
   KitModel kit(dir.Path("box.asb"));
   EXPECT_STREQ(kit.Mtl(0).sTex, "box_0.png");
+
+  // Names from the artist's machine: a drive and folders that are not here, another letter
+  // case; and a texture that is nowhere, said.
+  fs::copy_file(kAssets + "/OBJ/SpiderTex.jpg", dir.Path("stone.jpg"));
+  const std::string obj =
+      "mtllib wall.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\n"
+      "usemtl stone\nf 1/1 2/2 3/3\nusemtl moss\nf 3/3 2/2 1/1\n";
+  const std::string mtl =
+      "newmtl stone\nmap_Kd C:\\art\\maps\\Stone.JPG\nnewmtl moss\nmap_Kd moss.png\n";
+  WriteBytes(dir.Path("wall.obj"), obj.data(), obj.size());
+  WriteBytes(dir.Path("wall.mtl"), mtl.data(), mtl.size());
+  r = RunConv(dir.Dir(), {"wall.obj"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("zmrconv: wall.obj: warning: texture moss.png not found"), std::string::npos)
+      << r.err;
+  KitModel wall(dir.Path("wall.asb"));
+  std::set<std::string> names;
+  for (INT i = 0; i < wall.Header().nMtl; ++i) names.insert(wall.Mtl(i).sTex);
+  EXPECT_TRUE(names.count("stone.jpg")) << "the file of that name here, whatever its case";
+  EXPECT_FALSE(names.count("moss.png"));
   KitModel cube(dir.Path("Collada/cube.asb"));
   EXPECT_STREQ(cube.Mtl(0).sTex, "../X/bottom.tga");
 

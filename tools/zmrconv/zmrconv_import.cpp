@@ -173,18 +173,18 @@ struct Node {
   std::set<int> frames;  // its keys' frames
 };
 
-// The node's transform relative to its parent at time t.
-aiMatrix4x4 LocalAt(const Node& n, double t) {
+// The node's transform relative to its parent at time t, or at rest.
+aiMatrix4x4 LocalAt(const Node& n, double t, bool rest) {
   const aiNodeAnim* a = n.pAnim;
-  if (!a) return aiMatrix4x4(n.vScale, n.qRot, n.vPos);
+  if (!a || rest) return aiMatrix4x4(n.vScale, n.qRot, n.vPos);
   return aiMatrix4x4(Sample(a->mScalingKeys, a->mNumScalingKeys, t, n.vScale, Lerp),
                      Sample(a->mRotationKeys, a->mNumRotationKeys, t, n.qRot, Slerp),
                      Sample(a->mPositionKeys, a->mNumPositionKeys, t, n.vPos, Lerp));
 }
 
-void WorldsAt(std::vector<Node>& nodes, double t) {
+void WorldsAt(std::vector<Node>& nodes, double t, bool rest = false) {
   for (Node& n : nodes)
-    n.mtWorld = n.nPrnt < 0 ? LocalAt(n, t) : nodes[n.nPrnt].mtWorld * LocalAt(n, t);
+    n.mtWorld = n.nPrnt < 0 ? LocalAt(n, t, rest) : nodes[n.nPrnt].mtWorld * LocalAt(n, t, rest);
 }
 
 // The first bytes of name that fit a geometry name, cut between UTF-8 characters.
@@ -316,14 +316,20 @@ class Importer {
 };
 
 std::string Importer::Run(const std::string& anim) {
-  // An FBX file says how many centimetres a unit is; the kit's unit is the metre.
-  float cm = 0;
-  if (m_s.mMetaData && m_s.mMetaData->Get("UnitScaleFactor", cm) && cm > 0) m_dUnit = cm / 100.0;
+  // An FBX file says how many centimetres a unit is (a float here, a double in other
+  // versions of Assimp); the kit's unit is the metre.
+  double cm = 0;
+  float f = 0;
+  if (m_s.mMetaData && m_s.mMetaData->Get("UnitScaleFactor", f))
+    cm = f;
+  else if (m_s.mMetaData)
+    m_s.mMetaData->Get("UnitScaleFactor", cm);
+  if (cm > 0) m_dUnit = cm / 100;
   std::string error = TakeAnimation(anim);
   if (error.empty()) error = WalkNodes();
   if (!error.empty()) return error;
   Materials();
-  WorldsAt(m_nodes, 0);
+  WorldsAt(m_nodes, 0, true);
   for (const Node& n : m_nodes) {
     ZMXASE_SCN_GEO& g = m_out.scene.vGeo[n.nGeo];
     g.mtTm = ToKit(Rigid(n.mtWorld), m_dUnit);
@@ -433,8 +439,11 @@ void Importer::Materials() {
         written[t] = name;
       }
     } else {
+      // A path of the artist's machine ("C:/maps/stone.png") leads nowhere here: the file
+      // of its name beside the model is taken then, as the kit does for an ASE scene.
       std::string given = Slashes(path.C_Str());
       name = FindFile(given);
+      if (name.empty()) name = FindFile(fs::path(given).filename().string());
       if (name.empty()) {
         Warn("texture " + given + " not found: material " + std::to_string(i) +
              " is drawn without it");

@@ -63,19 +63,37 @@ inline char* Digits(char* end, uint64_t v, int atLeast) {
 
 const double kScale[7] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 
-// The number of decimal digits of v, at least 1.
-inline int DigitCount(uint64_t v) {
+// The number of decimal digits of v, at least 1, by comparisons rather than a chain of
+// divisions.
+inline int DigitCount(uint32_t v) {
+  static const uint32_t kTen[9] = {10,      100,      1000,      10000,     100000,
+                                   1000000, 10000000, 100000000, 1000000000};
   int n = 1;
-  for (; v >= 100; v /= 100) n += 2;
-  return n + (v >= 10);
+  while (n < 10 && v >= kTen[n - 1]) ++n;
+  return n;
 }
 
-// q / 10^P with P decimals, right-aligned in width, written in place from its end.
+// The decimal digits of v below 10^n, n even, ending at end: the halves split first, so
+// that their pairs do not wait on each other.
+template <int N>
+inline void Pairs(char* end, uint32_t v) {
+  if constexpr (N == 2) {
+    memcpy(end - 2, kTwoDigits + 2 * v, 2);
+  } else if constexpr (N > 2) {
+    constexpr uint32_t half = N == 4 ? 100 : N == 6 ? 10000 : 1000000;
+    constexpr int low = N == 4 ? 2 : N == 6 ? 4 : 6;
+    Pairs<low>(end, v % half);
+    Pairs<N - low>(end - low, v / half);
+  }
+}
+
+// q / 10^P with P decimals, right-aligned in width, written in place from its end. The
+// whole part of the dump's values (below 2^31) and the fraction fit 32 bits.
 template <int P>
 inline char* PutScaled(char* p, bool minus, uint64_t q, int width) {
   uint64_t scale = 1;
   for (int i = 0; i < P; ++i) scale *= 10;
-  uint64_t whole = q / scale, frac = q % scale;
+  const uint32_t whole = (uint32_t)(q / scale), frac = (uint32_t)(q % scale);
   const int len = DigitCount(whole) + (P ? P + 1 : 0) + minus;
   const int pad = width > len ? width - len : 0;
   if (width <= 16)  // one store for the dump's widths; the digits go over the rest
@@ -84,8 +102,13 @@ inline char* PutScaled(char* p, bool minus, uint64_t q, int width) {
     memset(p, ' ', (size_t)pad);
   char* end = p + pad + len;
   char* d = end;
-  for (int i = 0; i < P / 2; ++i, frac /= 100) memcpy(d -= 2, kTwoDigits + 2 * (frac % 100), 2);
-  if (P % 2) *--d = (char)('0' + frac);
+  if constexpr (P % 2) {
+    d[-1] = (char)('0' + frac % 10);
+    Pairs<P - 1>(d - 1, frac / 10);
+  } else {
+    Pairs<P>(d, frac);
+  }
+  d -= P;
   if (P) *--d = '.';
   Digits(d, whole, 1);
   if (minus) p[pad] = '-';
@@ -109,8 +132,7 @@ char* ZmxAst_PutFixed(char* p, FLOAT v, int width, int prec) {
   // below 2^52, where adding and taking away 2^52 rounds it to an integer, ties to even,
   // as printf rounds the exact value.
   const double x = std::fabs((double)v) * kScale[prec];
-  const volatile double big = 0x1p52;  // kept from being folded away
-  const uint64_t q = (uint64_t)((x + big) - big);
+  const uint64_t q = (uint64_t)((x + 0x1p52) - 0x1p52);  // IEEE arithmetic: not folded
   const bool minus = std::signbit(v);
   switch (prec) {  // constant divisors
     case 0: return PutScaled<0>(p, minus, q, width);
@@ -130,8 +152,7 @@ template <int P>
 inline char* PutFixed(char* p, FLOAT v, int width) {
   const double x = std::fabs((double)v) * kScale[P];
   if (!(x < 2147483648.0 * kScale[P])) return ZmxAst_PutFixed(p, v, width, P);  // NaN too
-  const volatile double big = 0x1p52;
-  return PutScaled<P>(p, std::signbit(v), (uint64_t)((x + big) - big), width);
+  return PutScaled<P>(p, std::signbit(v), (uint64_t)((x + 0x1p52) - 0x1p52), width);
 }
 
 }  // namespace
@@ -180,6 +201,18 @@ class AstOut {
     m_nLen = (size_t)(p - m_sBuf);
     return *this;
   }
+  // One key line, "\t%4d" and count values " %12.6f", in one piece.
+  void Key(const ZMXASE_KEY& k, int count) {
+    char* p = Room(5 * 48);
+    *p++ = '\t';
+    p = ZmxAst_PutInt(p, k.nF, 4);
+    for (int i = 0; i < count; ++i) {
+      *p++ = ' ';
+      p = PutFixed<6>(p, (&k.x)[i], 12);
+    }
+    *p++ = '\n';
+    m_nLen = (size_t)(p - m_sBuf);
+  }
   // The rare formatted lines; names of 31 bytes keep them short.
   __attribute__((format(printf, 2, 3))) AstOut& Format(const char* fmt, ...) {
     char* p = Room(kLineMax);
@@ -221,8 +254,7 @@ void PutMatrix(AstOut& out, const char* title, const ZMXMATRIX& m) {
 // "\t%4d %12.6f ..." with count values after the frame.
 void PutKeys(AstOut& out, const char* title, const std::vector<ZMXASE_KEY>& keys, int count) {
   out.Text("\t").Text(title).Text(":\n");
-  for (const ZMXASE_KEY& k : keys)
-    out.Text("\t").Int(k.nF, 4).Text(" ").Fixed<6>(&k.x, count, 12).Text("\n");
+  for (const ZMXASE_KEY& k : keys) out.Key(k, count);
 }
 
 }  // namespace
