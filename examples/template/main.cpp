@@ -1,7 +1,8 @@
 // mygame: the smallest program on the kit, to copy and grow. A camera looks at a floor
 // grid, an axis cross and a textured tile standing on the floor behind them; cursor left
-// and right turn it, START (left Shift) ends the game. Run it from this folder: the tile's picture is
-// media/tile.png, and loading it writes its texture cache media/tile.qmtf beside it.
+// and right turn it, START (left Shift) ends the game. Run it from this folder: the tile's
+// picture is media/tile.png, and loading it writes its texture cache media/tile.qmtf beside
+// it.
 #include "ZMR_GL.h"  // GL_TRIANGLE_STRIP
 #include "ZMR_Math.h"
 #include "ZMX_Base.h"
