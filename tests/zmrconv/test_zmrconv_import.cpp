@@ -392,6 +392,7 @@ TEST(ZmrconvImport, BadInputFailsWithALine) {
                             "[{\"mesh\":0,\"children\":[1]},{\"children\":[0]}]");
   WriteBytes(dir.Path("cut.gltf"), good.data(), good.size() / 2);
   WriteBytes(dir.Path("points.obj"), "v 0 0 0\nv 1 0 0\np 1 2\n", 22);
+  WriteBytes(dir.Path("empty.obj"), "", 0);
 
   struct Case {
     std::vector<std::string> args;
@@ -408,7 +409,8 @@ TEST(ZmrconvImport, BadInputFailsWithALine) {
        "zmrconv: loop.gltf: cannot be imported: GLTF: Object at index 0 in array "
        "\"nodes\" has recursive reference to itself\n"},
       {{"cut.gltf"}, "zmrconv: cut.gltf: cannot be imported: "},
-      {{"points.obj"}, "zmrconv: points.obj: "},
+      {{"points.obj"}, "zmrconv: points.obj: holds no triangles to draw\n"},
+      {{"empty.obj"}, "zmrconv: empty.obj: cannot be imported: "},
       {{"--anim", "Walk", "skin.gltf"},
        "zmrconv: skin.gltf: has no animation named Walk (it has \"\")\n"},
   };
