@@ -343,7 +343,8 @@ std::string BigMesh(int n, const std::vector<std::array<int, 3>>& faces, bool te
   std::string s = std::string(kMaterials) + "*GEOMOBJECT {\n\t*NODE_NAME \"Big\"\n\t*MESH {\n";
   s += "\t\t*MESH_NUMVERTEX " + std::to_string(n) + "\n\t\t*MESH_NUMFACES " +
        std::to_string(faces.size()) + "\n\t\t*MESH_VERTEX_LIST {\n";
-  for (int i = 0; i < n; ++i) s += "*MESH_VERTEX " + std::to_string(i) + " " + std::to_string(i) + " 0 0\n";
+  for (int i = 0; i < n; ++i)
+    s += "*MESH_VERTEX " + std::to_string(i) + " " + std::to_string(i) + " 0 0\n";
   s += "}\n\t\t*MESH_FACE_LIST {\n";
   for (size_t f = 0; f < faces.size(); ++f)
     s += "*MESH_FACE " + std::to_string(f) + ": A: " + std::to_string(faces[f][0]) +
@@ -378,7 +379,9 @@ TEST_F(AseParse, MeshesBeyondSixteenBitIndices) {
     std::vector<std::array<int, 3>> drawn;  // the file's corners of the faces drawn
     const char* sErr;                       // "" for no line
   } cases[] = {
-      {false, 65536, {{0, 1, 2}, {65535, 65534, 65533}},
+      {false,
+       65536,
+       {{0, 1, 2}, {65535, 65534, 65533}},
        "Mesh \"Big\" needs more than 65536 vertices; 2 faces left out\n"},
       {true, 12, {{0, 1, 2}, {65535, 65534, 65533}, {65536, 1, 2}, {69999, 0, 1}}, ""},
   };
@@ -462,9 +465,12 @@ const bool kAddressSpaceLimited = false;  // the sanitizer reserves terabytes up
 const bool kAddressSpaceLimited = true;
 #endif
 
+const int kNotEnforced = 77;
+
 // Runs what(text) in a child process whose address space may grow by no more than
-// headroom bytes past what it holds once text is made; returns what it returned, or -1
-// when the child died (an escaped allocation failure aborts it).
+// headroom bytes past what it holds once text is made; returns what it returned,
+// kNotEnforced where the limit does not hold, or -1 when the child died (an escaped
+// allocation failure aborts it).
 int InLimitedChild(const std::function<std::string()>& make, size_t headroom,
                    const std::function<int(const std::string&)>& what) {
   fflush(stdout);
@@ -478,6 +484,11 @@ int InLimitedChild(const std::function<std::string()>& make, size_t headroom,
     rlimit lim;
     lim.rlim_cur = lim.rlim_max = (rlim_t)pages * (rlim_t)sysconf(_SC_PAGESIZE) + headroom;
     if (setrlimit(RLIMIT_AS, &lim) != 0) _exit(101);
+    // An emulator (qemu-user) may take the limit without enforcing it.
+    if (void* big = malloc(headroom + (64 << 20))) {
+      free(big);
+      _exit(kNotEnforced);
+    }
     int r = what(text);
     fflush(stdout);
     _exit(r);
@@ -527,15 +538,18 @@ TEST(AseMemory, BoundedByContentAndNeverAborts) {
     for (int i = 0; i < 1000000; ++i) s += "*MESH_VERTEX " + std::to_string(i) + " 1 2 3\n";
     return s + "}\n}\n}\n";
   };
-  EXPECT_EQ(InLimitedChild(counts, 16 * kMiB, ParseAndBuildResult), 0);
+  const int counted = InLimitedChild(counts, 16 * kMiB, ParseAndBuildResult);
+  if (counted == kNotEnforced) GTEST_SKIP() << "the address-space limit is not enforced here";
+  EXPECT_EQ(counted, 0);
   EXPECT_EQ(InLimitedChild(lineFeeds, 16 * kMiB, ParseAndBuildResult), 0);
   // A million positions need 12 MB of scene records.
-  EXPECT_EQ(InLimitedChild(dense, 4 * kMiB, [](const std::string& text) {
-              testing::internal::CaptureStdout();
-              int r = ParseAndBuildResult(text);
-              std::string out = testing::internal::GetCapturedStdout();
-              return r == 1 && out.rfind("Err: ", 0) == 0 ? 1 : 2;
-            }),
+  EXPECT_EQ(InLimitedChild(dense, 4 * kMiB,
+                           [](const std::string& text) {
+                             testing::internal::CaptureStdout();
+                             int r = ParseAndBuildResult(text);
+                             std::string out = testing::internal::GetCapturedStdout();
+                             return r == 1 && out.rfind("Err: ", 0) == 0 ? 1 : 2;
+                           }),
             1);
   EXPECT_EQ(InLimitedChild(dense, 256 * kMiB, ParseAndBuildResult), 0);
 }
