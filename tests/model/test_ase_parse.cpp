@@ -518,6 +518,8 @@ int ParseAndBuildResult(const std::string& text) {
 // more memory than there is fails the parse with an "Err:" line; nothing aborts.
 TEST(AseMemory, BoundedByContentAndNeverAborts) {
   if (!kAddressSpaceLimited) GTEST_SKIP() << "no address-space limit under the sanitizer";
+  // qemu-user's own locks can be held across the fork, and the child then never runs.
+  if (!std::string(ZMR_EMULATOR).empty()) GTEST_SKIP() << "no forked child under the emulator";
   const size_t kMiB = 1 << 20;
   auto counts = [] {
     std::string s =
