@@ -157,20 +157,27 @@ TEST(ChatPeerProgram, ShowsThreeHundredKoreanCharactersSentInOneWriteWhole) {
   EXPECT_EQ(shown, utf8);
 }
 
+// chatpeer connected to a plain listener that stands in for the server.
+struct PeerOfAListener {
+  RawListener listener;
+  const bool listening = listener.Listen(20000);
+  const std::string host = HostTxt();
+  PeerDir dir{&host};
+  Program peer{CHATPEER_EXE, dir.dir.Dir()};
+  const bool accepted = listening && listener.Accept();
+};
+
 // A server that floods 2 MB as fast as chatpeer takes it: the last line is on the console
 // within seconds of the flood's end, not minutes.
 TEST(ChatPeerProgram, KeepsUpWithAFlood) {
-  RawListener listener;
-  ASSERT_TRUE(listener.Listen(20000));
-  const std::string host = HostTxt();
-  PeerDir dir(&host);
-  Program peer(CHATPEER_EXE, dir.dir.Dir());
-  ASSERT_TRUE(listener.Accept()) << peer.Console();
+  PeerOfAListener s;
+  ASSERT_TRUE(s.accepted) << s.peer.Console();
+  Program& peer = s.peer;
   // No line ends in it, so that the console's lines are chatpeer's receives.
   std::string flood;
   while (flood.size() < 2000000) flood += "flood " + std::string(120, '~') + " ";
   flood += "the last line";
-  RawClient& c = listener.Peer();
+  RawClient& c = s.listener.Peer();
   auto end = std::chrono::steady_clock::now() + 60s;
   for (size_t at = 0; at < flood.size() && std::chrono::steady_clock::now() < end;) {
     const long r = c.SendSome(flood.data() + at, flood.size() - at);
@@ -181,19 +188,19 @@ TEST(ChatPeerProgram, KeepsUpWithAFlood) {
   const auto sent = std::chrono::steady_clock::now();
   ASSERT_TRUE(peer.WaitFor("the last line\n", 60s));
   const double lag = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
-  EXPECT_LT(lag, 5.0) << "seconds from the flood's end to its last line on the console";
+  // Frames under a cross build's emulator take far longer.
+  EXPECT_LT(lag, std::string(ZMR_EMULATOR).empty() ? 5.0 : 30.0)
+      << "seconds from the flood's end to its last line on the console";
   EXPECT_TRUE(Received(peer.Console()) == flood) << Received(peer.Console()).size();
 }
 
 TEST(ChatPeerProgram, SigintAndSigtermEndItLikeStartClosingTheConnection) {
   for (const int sig : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(strsignal(sig));
-    RawListener listener;
-    ASSERT_TRUE(listener.Listen(20000));
-    const std::string host = HostTxt();
-    PeerDir dir(&host);
-    Program peer(CHATPEER_EXE, dir.dir.Dir());
-    ASSERT_TRUE(listener.Accept()) << peer.Console();
+    PeerOfAListener s;
+    ASSERT_TRUE(s.accepted) << s.peer.Console();
+    Program& peer = s.peer;
+    RawListener& listener = s.listener;
     ASSERT_TRUE(listener.Peer().Send("6 hi\n"));
     ASSERT_TRUE(peer.WaitFor("Recv from server : 6 hi\n")) << peer.Console();
     ASSERT_EQ(kill(peer.Pid(), sig), 0);

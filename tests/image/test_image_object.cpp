@@ -331,8 +331,8 @@ TEST_F(ImageObject, ReadOnlyFolderLoadsFromMemory) {
     EXPECT_EQ(ZMR_IMG_TYPE_565, image->GetType());
     EXPECT_EQ(2, image->GetImgD());
     ZMR_DestroyImage(&image);
-    EXPECT_EQ("Texture cache " + dir.Path(std::string(name) + ".qmtf") +
-                  " not written (Read-only file system): the picture is used from memory.\n",
+    EXPECT_EQ("Texture cache " + dir.Path(std::string(name) + ".qmtf") + " not written (" +
+                  readOnly.Reason() + "): the picture is used from memory.\n",
               out);
   }
   EXPECT_FALSE(FileExists(dir.Path("tex.qmtf")));
@@ -358,8 +358,12 @@ TEST_F(ImageObject, AbsentSourceLoadsItsQmtf) {
   }
   EXPECT_EQ(1u, FilesIn(dir.Dir()));
 
-  // Neither the source nor its cache: the source's failure, as before.
+  // A name no decoder takes stays refused, cache or not.
   INT hr = 0;
+  EXPECT_EQ(nullptr, Load("tex.jpeg", nullptr, &hr));
+  EXPECT_EQ(ZMR_EFILE, hr);
+
+  // Neither the source nor its cache: the source's failure, as before.
   testing::internal::CaptureStdout();
   Load("other.png", nullptr, &hr);
   EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("Image Failed: "));
