@@ -18,6 +18,7 @@ endif()
 # libzmx20 calls GL only through libzmr20 (tests/install checks both against what they call).
 set(ZMR_PC_REQUIRES_sdl2 "sdl2")
 set(ZMR_PC_REQUIRES_headless "")
+set(ZMR_PC_REQUIRES_kms "libdrm gbm libevdev")
 set(ZMR_PC_REQUIRES_gles1 "egl glesv1_cm")
 set(ZMR_PC_REQUIRES_desktop "gl")
 if(NOT DEFINED ZMR_PC_REQUIRES_${ZMR_PLATFORM} OR NOT DEFINED ZMR_PC_REQUIRES_${ZMR_GL})

@@ -23,5 +23,8 @@ ZMR_API BOOL ZmrInput_IsKeyDown(INT vk);
 ZMR_API BOOL ZmrInput_GetCursorPos(ZMR_HWND hWnd, INT* x, INT* y);
 // Was the left mouse button down at any time since the previous reading?
 ZMR_API BOOL ZmrInput_IsLeftButtonDown();
+// The gamepads' key slots (bit n = slot n, presses latched until read) and stick record
+// (x, y in -127..127, y up); false, with all zero, when no gamepad is connected.
+ZMR_API BOOL ZmrInput_ReadPad(DWORD* pSlots, INT* pStickX, INT* pStickY);
 
 #endif

@@ -15,3 +15,12 @@ BOOL ZmrInput_GetCursorPos(ZMR_HWND hWnd, INT* x, INT* y) {
 }
 
 BOOL ZmrInput_IsLeftButtonDown() { return ZmrPlat_IsLeftButtonDown(); }
+
+BOOL ZmrInput_ReadPad(DWORD* pSlots, INT* pStickX, INT* pStickY) {
+  ZmrPlatPad pad = {0, 0, 0};
+  BOOL bPad = ZmrPlat_ReadPad(&pad);
+  if (pSlots) *pSlots = pad.nSlots;
+  if (pStickX) *pStickX = pad.nStickX;
+  if (pStickY) *pStickY = pad.nStickY;
+  return bPad;
+}

@@ -73,11 +73,18 @@ BOOL ZmrPlat_GetCursorPos(ZMR_HWND, INT* x, INT* y) {
 
 BOOL ZmrPlat_IsLeftButtonDown() { return g_buttonPresses.Read(0, g_bButtonDown); }
 
+BOOL ZmrPlat_ReadPad(ZmrPlatPad* pPad) {
+  *pPad = {0, 0, 0};
+  return 0;
+}
+
 BOOL ZmrPlat_GetEglTarget(ZMR_HWND hWnd, ZmrPlatEglTarget* pTarget) {
   const HeadlessWindow* w = (const HeadlessWindow*)hWnd;
   *pTarget = {EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr, w->nWidth, w->nHeight};
   return 1;
 }
+
+void ZmrPlat_ShowFrame(ZMR_HWND) {}
 
 void ZmrPlat_ReleaseEglTarget(ZMR_HWND) {}
 

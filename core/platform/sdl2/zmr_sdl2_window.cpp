@@ -263,3 +263,8 @@ BOOL ZmrPlat_IsLeftButtonDown() {
   bool bDown = pSdl && (PointerState(pSdl, &x, &y) & SDL_BUTTON_LMASK) != 0;
   return g_buttonPresses.Read(0, bDown);
 }
+
+BOOL ZmrPlat_ReadPad(ZmrPlatPad* pPad) {
+  *pPad = {0, 0, 0};
+  return 0;
+}
