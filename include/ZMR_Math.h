@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 #include "ZMR_Type.h"
 
@@ -75,9 +76,110 @@ inline INT ZMXFloatToFixed(FLOAT f) {
   return (INT)(UINT)(uint64_t)(int64_t)v;
 }
 
+namespace ZMXDetail {
+// Element arithmetic of the vector and colour classes. Short and byte elements wrap to their
+// own width; 16.16 fixed-point elements wrap at 32 bits, the scalar a plain count.
+template <class E>
+struct Wrapping {
+  static E Add(E a, E b) { return E(a + b); }
+  static E Sub(E a, E b) { return E(a - b); }
+  static E Mul(E a, E s) { return E(a * s); }
+  static E Div(E a, E s) { return E(a / s); }
+  static E Neg(E a) { return E(-a); }
+  static BOOL Eq(E a, E b) { return a == b; }
+};
+struct Fixed {
+  static INT Add(INT a, INT b) { return ZMXDetail::Add(a, b); }
+  static INT Sub(INT a, INT b) { return ZMXDetail::Sub(a, b); }
+  static INT Mul(INT a, INT s) { return ZMXDetail::Mul(a, s); }
+  static INT Div(INT a, INT s) { return ZMXDetail::Div(a, s); }
+  static INT Neg(INT a) { return ZMXDetail::Sub(0, a); }
+  static BOOL Eq(INT a, INT b) { return a == b; }
+};
+// Division by a scalar multiplies by its single-precision reciprocal; equality is Near.
+struct Real {
+  static FLOAT Add(FLOAT a, FLOAT b) { return a + b; }
+  static FLOAT Sub(FLOAT a, FLOAT b) { return a - b; }
+  static FLOAT Mul(FLOAT a, FLOAT s) { return a * s; }
+  static FLOAT Div(FLOAT a, FLOAT s) { return a * (1.0f / s); }
+  static FLOAT Neg(FLOAT a) { return -a; }
+  static BOOL Eq(FLOAT a, FLOAT b) { return Near(a, b); }
+};
+
+// The component-wise operators that every vector and colour class has, written once: Self
+// is the class, Rec its plain record of N elements E, Arith its element arithmetic. It adds
+// no data, so Self keeps the record's layout. A class that declares an operator* or *= of
+// its own brings these in with a using-declaration, since its own would hide them.
+template <class Self, class Rec, class E, int N, class Arith>
+class Components : public Rec {
+ public:
+  using Rec::Rec;
+  Components() = default;
+  Components(const Rec& v) : Rec(v) {}
+
+  operator E*() { return Elems(); }
+  operator const E*() const { return Elems(); }
+  E& operator[](int i) { return Elems()[i]; }
+
+  Self& operator+=(const Self& v) {
+    Each([&](E& e, int i) { e = Arith::Add(e, v.Elems()[i]); });
+    return Me();
+  }
+  Self& operator-=(const Self& v) {
+    Each([&](E& e, int i) { e = Arith::Sub(e, v.Elems()[i]); });
+    return Me();
+  }
+  Self& operator*=(E s) {
+    Each([&](E& e, int) { e = Arith::Mul(e, s); });
+    return Me();
+  }
+  Self& operator/=(E s) {
+    Each([&](E& e, int) { e = Arith::Div(e, s); });
+    return Me();
+  }
+
+  Self operator+() const { return Me(); }
+  Self operator-() const {
+    Self r(Me());
+    r.Each([](E& e, int) { e = Arith::Neg(e); });
+    return r;
+  }
+  Self operator+(const Self& v) const { return Self(Me()) += v; }
+  Self operator-(const Self& v) const { return Self(Me()) -= v; }
+  Self operator*(E s) const { return Self(Me()) *= s; }
+  Self operator/(E s) const { return Self(Me()) /= s; }
+  friend Self operator*(E s, const Self& v) { return v * s; }
+
+  BOOL operator==(const Self& v) const { return Equal(v, std::make_integer_sequence<int, N>()); }
+  BOOL operator!=(const Self& v) const { return !(*this == v); }
+
+ private:
+  // The record's first element starts it; the others follow without padding (checked with
+  // the layouts at the end of this header).
+  E* Elems() { return reinterpret_cast<E*>(static_cast<Rec*>(this)); }
+  const E* Elems() const { return reinterpret_cast<const E*>(static_cast<const Rec*>(this)); }
+  Self& Me() { return static_cast<Self&>(*this); }
+  const Self& Me() const { return static_cast<const Self&>(*this); }
+  // Unrolled at compile time, so each element stays a plain scalar for the optimiser.
+  template <class F>
+  void Each(F f) {
+    Each(f, std::make_integer_sequence<int, N>());
+  }
+  template <class F, int... I>
+  void Each(F f, std::integer_sequence<int, I...>) {
+    (f(Elems()[I], I), ...);
+  }
+  template <int... I>
+  BOOL Equal(const Self& v, std::integer_sequence<int, I...>) const {
+    return (Arith::Eq(Elems()[I], v.Elems()[I]) && ...);
+  }
+};
+}  // namespace ZMXDetail
+
 // ---------------------------------------------------------------- 16-bit vectors
 
-class ZMXVECTOR2S : public ZMR_SHORT2 {
+class ZMXVECTOR2S
+    : public ZMXDetail::Components<ZMXVECTOR2S, ZMR_SHORT2, SHORT, 2, ZMXDetail::Wrapping<SHORT>> {
  public:
   ZMXVECTOR2S() {}
   ZMXVECTOR2S(const ZMXVECTOR2S&) = default;
@@ -95,46 +197,11 @@ class ZMXVECTOR2S : public ZMR_SHORT2 {
     x = X;
     y = Y;
   }
-  ZMXVECTOR2S(const ZMR_SHORT2& v) : ZMR_SHORT2(v) {}
-
-  operator SHORT*() { return &x; }
-  operator const SHORT*() const { return &x; }
-  SHORT& operator[](int i) { return (&x)[i]; }
-
-  ZMXVECTOR2S& operator+=(const ZMXVECTOR2S& v) {
-    x = SHORT(x + v.x);
-    y = SHORT(y + v.y);
-    return *this;
-  }
-  ZMXVECTOR2S& operator-=(const ZMXVECTOR2S& v) {
-    x = SHORT(x - v.x);
-    y = SHORT(y - v.y);
-    return *this;
-  }
-  ZMXVECTOR2S& operator*=(SHORT s) {
-    x = SHORT(x * s);
-    y = SHORT(y * s);
-    return *this;
-  }
-  ZMXVECTOR2S& operator/=(SHORT s) {
-    x = SHORT(x / s);
-    y = SHORT(y / s);
-    return *this;
-  }
-
-  ZMXVECTOR2S operator+() const { return *this; }
-  ZMXVECTOR2S operator-() const { return ZMXVECTOR2S(SHORT(-x), SHORT(-y)); }
-  ZMXVECTOR2S operator+(const ZMXVECTOR2S& v) const { return ZMXVECTOR2S(*this) += v; }
-  ZMXVECTOR2S operator-(const ZMXVECTOR2S& v) const { return ZMXVECTOR2S(*this) -= v; }
-  ZMXVECTOR2S operator*(SHORT s) const { return ZMXVECTOR2S(*this) *= s; }
-  ZMXVECTOR2S operator/(SHORT s) const { return ZMXVECTOR2S(*this) /= s; }
-  friend ZMXVECTOR2S operator*(SHORT s, const ZMXVECTOR2S& v) { return v * s; }
-
-  BOOL operator==(const ZMXVECTOR2S& v) const { return x == v.x && y == v.y; }
-  BOOL operator!=(const ZMXVECTOR2S& v) const { return !(*this == v); }
+  ZMXVECTOR2S(const ZMR_SHORT2& v) : Components(v) {}
 };
 
-class ZMXVECTOR3S : public ZMR_SHORT3 {
+class ZMXVECTOR3S
+    : public ZMXDetail::Components<ZMXVECTOR3S, ZMR_SHORT3, SHORT, 3, ZMXDetail::Wrapping<SHORT>> {
  public:
   ZMXVECTOR3S() {}
   ZMXVECTOR3S(const ZMXVECTOR3S&) = default;
@@ -156,53 +223,14 @@ class ZMXVECTOR3S : public ZMR_SHORT3 {
     y = Y;
     z = Z;
   }
-  ZMXVECTOR3S(const ZMR_SHORT3& v) : ZMR_SHORT3(v) {}
-
-  operator SHORT*() { return &x; }
-  operator const SHORT*() const { return &x; }
-  SHORT& operator[](int i) { return (&x)[i]; }
-
-  ZMXVECTOR3S& operator+=(const ZMXVECTOR3S& v) {
-    x = SHORT(x + v.x);
-    y = SHORT(y + v.y);
-    z = SHORT(z + v.z);
-    return *this;
-  }
-  ZMXVECTOR3S& operator-=(const ZMXVECTOR3S& v) {
-    x = SHORT(x - v.x);
-    y = SHORT(y - v.y);
-    z = SHORT(z - v.z);
-    return *this;
-  }
-  ZMXVECTOR3S& operator*=(SHORT s) {
-    x = SHORT(x * s);
-    y = SHORT(y * s);
-    z = SHORT(z * s);
-    return *this;
-  }
-  ZMXVECTOR3S& operator/=(SHORT s) {
-    x = SHORT(x / s);
-    y = SHORT(y / s);
-    z = SHORT(z / s);
-    return *this;
-  }
-
-  ZMXVECTOR3S operator+() const { return *this; }
-  ZMXVECTOR3S operator-() const { return ZMXVECTOR3S(SHORT(-x), SHORT(-y), SHORT(-z)); }
-  ZMXVECTOR3S operator+(const ZMXVECTOR3S& v) const { return ZMXVECTOR3S(*this) += v; }
-  ZMXVECTOR3S operator-(const ZMXVECTOR3S& v) const { return ZMXVECTOR3S(*this) -= v; }
-  ZMXVECTOR3S operator*(SHORT s) const { return ZMXVECTOR3S(*this) *= s; }
-  ZMXVECTOR3S operator/(SHORT s) const { return ZMXVECTOR3S(*this) /= s; }
-  friend ZMXVECTOR3S operator*(SHORT s, const ZMXVECTOR3S& v) { return v * s; }
-
-  BOOL operator==(const ZMXVECTOR3S& v) const { return x == v.x && y == v.y && z == v.z; }
-  BOOL operator!=(const ZMXVECTOR3S& v) const { return !(*this == v); }
+  ZMXVECTOR3S(const ZMR_SHORT3& v) : Components(v) {}
 };
 
 // ---------------------------------------------------------------- byte colour
 
 // Channels r, g, b, a in memory order; packed form 0xAARRGGBB. Arithmetic wraps modulo 256.
-class ZMXCOLORB : public ZMR_COLORB {
+class ZMXCOLORB
+    : public ZMXDetail::Components<ZMXCOLORB, ZMR_COLORB, BYTE, 4, ZMXDetail::Wrapping<BYTE>> {
  public:
   ZMXCOLORB() { r = g = b = a = 255; }
   ZMXCOLORB(const ZMXCOLORB&) = default;
@@ -225,28 +253,13 @@ class ZMXCOLORB : public ZMR_COLORB {
     b = BYTE(c);
     a = BYTE(c >> 24);
   }
-  ZMXCOLORB(const ZMR_COLORB& v) : ZMR_COLORB(v) {}
+  ZMXCOLORB(const ZMR_COLORB& v) : Components(v) {}
 
   operator DWORD() const { return (DWORD)a << 24 | (DWORD)r << 16 | (DWORD)g << 8 | (DWORD)b; }
 
-  operator BYTE*() { return &r; }
-  operator const BYTE*() const { return &r; }
-  BYTE& operator[](int i) { return (&r)[i]; }
-
-  ZMXCOLORB& operator+=(const ZMXCOLORB& v) {
-    r = BYTE(r + v.r);
-    g = BYTE(g + v.g);
-    b = BYTE(b + v.b);
-    a = BYTE(a + v.a);
-    return *this;
-  }
-  ZMXCOLORB& operator-=(const ZMXCOLORB& v) {
-    r = BYTE(r - v.r);
-    g = BYTE(g - v.g);
-    b = BYTE(b - v.b);
-    a = BYTE(a - v.a);
-    return *this;
-  }
+  // Channel by channel, wrapping like the scalar forms.
+  using Components::operator*=;
+  using Components::operator*;
   ZMXCOLORB& operator*=(const ZMXCOLORB& v) {
     r = BYTE(r * v.r);
     g = BYTE(g * v.g);
@@ -254,38 +267,14 @@ class ZMXCOLORB : public ZMR_COLORB {
     a = BYTE(a * v.a);
     return *this;
   }
-  ZMXCOLORB& operator*=(BYTE s) {
-    r = BYTE(r * s);
-    g = BYTE(g * s);
-    b = BYTE(b * s);
-    a = BYTE(a * s);
-    return *this;
-  }
-  ZMXCOLORB& operator/=(BYTE s) {
-    r = BYTE(r / s);
-    g = BYTE(g / s);
-    b = BYTE(b / s);
-    a = BYTE(a / s);
-    return *this;
-  }
-
-  ZMXCOLORB operator+() const { return *this; }
-  ZMXCOLORB operator-() const { return ZMXCOLORB(BYTE(-r), BYTE(-g), BYTE(-b), BYTE(-a)); }
-  ZMXCOLORB operator+(const ZMXCOLORB& v) const { return ZMXCOLORB(*this) += v; }
-  ZMXCOLORB operator-(const ZMXCOLORB& v) const { return ZMXCOLORB(*this) -= v; }
   ZMXCOLORB operator*(const ZMXCOLORB& v) const { return ZMXCOLORB(*this) *= v; }
-  ZMXCOLORB operator*(BYTE s) const { return ZMXCOLORB(*this) *= s; }
-  ZMXCOLORB operator/(BYTE s) const { return ZMXCOLORB(*this) /= s; }
-  friend ZMXCOLORB operator*(BYTE s, const ZMXCOLORB& v) { return v * s; }
-
-  BOOL operator==(const ZMXCOLORB& v) const { return r == v.r && g == v.g && b == v.b && a == v.a; }
-  BOOL operator!=(const ZMXCOLORB& v) const { return !(*this == v); }
 };
 
 // ---------------------------------------------------------------- 16.16 fixed-point vectors
 
 // Arithmetic acts on the raw values; the INT scalar is a plain count, not a fixed-point number.
-class ZMXVECTOR2X : public ZMR_FIXED2 {
+class ZMXVECTOR2X
+    : public ZMXDetail::Components<ZMXVECTOR2X, ZMR_FIXED2, INT, 2, ZMXDetail::Fixed> {
  public:
   ZMXVECTOR2X() {}
   ZMXVECTOR2X(const ZMXVECTOR2X&) = default;
@@ -311,46 +300,11 @@ class ZMXVECTOR2X : public ZMR_FIXED2 {
     x = ZMXFloatToFixed(p[0]);
     y = ZMXFloatToFixed(p[1]);
   }
-  ZMXVECTOR2X(const ZMR_FIXED2& v) : ZMR_FIXED2(v) {}
-
-  operator INT*() { return &x; }
-  operator const INT*() const { return &x; }
-  INT& operator[](int i) { return (&x)[i]; }
-
-  ZMXVECTOR2X& operator+=(const ZMXVECTOR2X& v) {
-    x = ZMXDetail::Add(x, v.x);
-    y = ZMXDetail::Add(y, v.y);
-    return *this;
-  }
-  ZMXVECTOR2X& operator-=(const ZMXVECTOR2X& v) {
-    x = ZMXDetail::Sub(x, v.x);
-    y = ZMXDetail::Sub(y, v.y);
-    return *this;
-  }
-  ZMXVECTOR2X& operator*=(INT s) {
-    x = ZMXDetail::Mul(x, s);
-    y = ZMXDetail::Mul(y, s);
-    return *this;
-  }
-  ZMXVECTOR2X& operator/=(INT s) {
-    x = ZMXDetail::Div(x, s);
-    y = ZMXDetail::Div(y, s);
-    return *this;
-  }
-
-  ZMXVECTOR2X operator+() const { return *this; }
-  ZMXVECTOR2X operator-() const { return ZMXVECTOR2X(ZMXDetail::Sub(0, x), ZMXDetail::Sub(0, y)); }
-  ZMXVECTOR2X operator+(const ZMXVECTOR2X& v) const { return ZMXVECTOR2X(*this) += v; }
-  ZMXVECTOR2X operator-(const ZMXVECTOR2X& v) const { return ZMXVECTOR2X(*this) -= v; }
-  ZMXVECTOR2X operator*(INT s) const { return ZMXVECTOR2X(*this) *= s; }
-  ZMXVECTOR2X operator/(INT s) const { return ZMXVECTOR2X(*this) /= s; }
-  friend ZMXVECTOR2X operator*(INT s, const ZMXVECTOR2X& v) { return v * s; }
-
-  BOOL operator==(const ZMXVECTOR2X& v) const { return x == v.x && y == v.y; }
-  BOOL operator!=(const ZMXVECTOR2X& v) const { return !(*this == v); }
+  ZMXVECTOR2X(const ZMR_FIXED2& v) : Components(v) {}
 };
 
-class ZMXVECTOR3X : public ZMR_FIXED3 {
+class ZMXVECTOR3X
+    : public ZMXDetail::Components<ZMXVECTOR3X, ZMR_FIXED3, INT, 3, ZMXDetail::Fixed> {
  public:
   ZMXVECTOR3X() {}
   ZMXVECTOR3X(const ZMXVECTOR3X&) = default;
@@ -382,52 +336,11 @@ class ZMXVECTOR3X : public ZMR_FIXED3 {
     y = ZMXFloatToFixed(p[1]);
     z = ZMXFloatToFixed(p[2]);
   }
-  ZMXVECTOR3X(const ZMR_FIXED3& v) : ZMR_FIXED3(v) {}
-
-  operator INT*() { return &x; }
-  operator const INT*() const { return &x; }
-  INT& operator[](int i) { return (&x)[i]; }
-
-  ZMXVECTOR3X& operator+=(const ZMXVECTOR3X& v) {
-    x = ZMXDetail::Add(x, v.x);
-    y = ZMXDetail::Add(y, v.y);
-    z = ZMXDetail::Add(z, v.z);
-    return *this;
-  }
-  ZMXVECTOR3X& operator-=(const ZMXVECTOR3X& v) {
-    x = ZMXDetail::Sub(x, v.x);
-    y = ZMXDetail::Sub(y, v.y);
-    z = ZMXDetail::Sub(z, v.z);
-    return *this;
-  }
-  ZMXVECTOR3X& operator*=(INT s) {
-    x = ZMXDetail::Mul(x, s);
-    y = ZMXDetail::Mul(y, s);
-    z = ZMXDetail::Mul(z, s);
-    return *this;
-  }
-  ZMXVECTOR3X& operator/=(INT s) {
-    x = ZMXDetail::Div(x, s);
-    y = ZMXDetail::Div(y, s);
-    z = ZMXDetail::Div(z, s);
-    return *this;
-  }
-
-  ZMXVECTOR3X operator+() const { return *this; }
-  ZMXVECTOR3X operator-() const {
-    return ZMXVECTOR3X(ZMXDetail::Sub(0, x), ZMXDetail::Sub(0, y), ZMXDetail::Sub(0, z));
-  }
-  ZMXVECTOR3X operator+(const ZMXVECTOR3X& v) const { return ZMXVECTOR3X(*this) += v; }
-  ZMXVECTOR3X operator-(const ZMXVECTOR3X& v) const { return ZMXVECTOR3X(*this) -= v; }
-  ZMXVECTOR3X operator*(INT s) const { return ZMXVECTOR3X(*this) *= s; }
-  ZMXVECTOR3X operator/(INT s) const { return ZMXVECTOR3X(*this) /= s; }
-  friend ZMXVECTOR3X operator*(INT s, const ZMXVECTOR3X& v) { return v * s; }
-
-  BOOL operator==(const ZMXVECTOR3X& v) const { return x == v.x && y == v.y && z == v.z; }
-  BOOL operator!=(const ZMXVECTOR3X& v) const { return !(*this == v); }
+  ZMXVECTOR3X(const ZMR_FIXED3& v) : Components(v) {}
 };
 
-class ZMXVECTOR4X : public ZMR_FIXED4 {
+class ZMXVECTOR4X
+    : public ZMXDetail::Components<ZMXVECTOR4X, ZMR_FIXED4, INT, 4, ZMXDetail::Fixed> {
  public:
   ZMXVECTOR4X() {}
   ZMXVECTOR4X(const ZMXVECTOR4X&) = default;
@@ -457,62 +370,13 @@ class ZMXVECTOR4X : public ZMR_FIXED4 {
     z = ZMXFloatToFixed(Z);
     w = ZMXFloatToFixed(W);
   }
-  ZMXVECTOR4X(const ZMR_FIXED4& v) : ZMR_FIXED4(v) {}
-
-  operator INT*() { return &x; }
-  operator const INT*() const { return &x; }
-  INT& operator[](int i) { return (&x)[i]; }
-
-  ZMXVECTOR4X& operator+=(const ZMXVECTOR4X& v) {
-    x = ZMXDetail::Add(x, v.x);
-    y = ZMXDetail::Add(y, v.y);
-    z = ZMXDetail::Add(z, v.z);
-    w = ZMXDetail::Add(w, v.w);
-    return *this;
-  }
-  ZMXVECTOR4X& operator-=(const ZMXVECTOR4X& v) {
-    x = ZMXDetail::Sub(x, v.x);
-    y = ZMXDetail::Sub(y, v.y);
-    z = ZMXDetail::Sub(z, v.z);
-    w = ZMXDetail::Sub(w, v.w);
-    return *this;
-  }
-  ZMXVECTOR4X& operator*=(INT s) {
-    x = ZMXDetail::Mul(x, s);
-    y = ZMXDetail::Mul(y, s);
-    z = ZMXDetail::Mul(z, s);
-    w = ZMXDetail::Mul(w, s);
-    return *this;
-  }
-  ZMXVECTOR4X& operator/=(INT s) {
-    x = ZMXDetail::Div(x, s);
-    y = ZMXDetail::Div(y, s);
-    z = ZMXDetail::Div(z, s);
-    w = ZMXDetail::Div(w, s);
-    return *this;
-  }
-
-  ZMXVECTOR4X operator+() const { return *this; }
-  ZMXVECTOR4X operator-() const {
-    return ZMXVECTOR4X(ZMXDetail::Sub(0, x), ZMXDetail::Sub(0, y), ZMXDetail::Sub(0, z),
-                       ZMXDetail::Sub(0, w));
-  }
-  ZMXVECTOR4X operator+(const ZMXVECTOR4X& v) const { return ZMXVECTOR4X(*this) += v; }
-  ZMXVECTOR4X operator-(const ZMXVECTOR4X& v) const { return ZMXVECTOR4X(*this) -= v; }
-  ZMXVECTOR4X operator*(INT s) const { return ZMXVECTOR4X(*this) *= s; }
-  ZMXVECTOR4X operator/(INT s) const { return ZMXVECTOR4X(*this) /= s; }
-  friend ZMXVECTOR4X operator*(INT s, const ZMXVECTOR4X& v) { return v * s; }
-
-  BOOL operator==(const ZMXVECTOR4X& v) const {
-    return x == v.x && y == v.y && z == v.z && w == v.w;
-  }
-  BOOL operator!=(const ZMXVECTOR4X& v) const { return !(*this == v); }
+  ZMXVECTOR4X(const ZMR_FIXED4& v) : Components(v) {}
 };
 
 // ---------------------------------------------------------------- float vectors
 
 // Division by a scalar multiplies by its single-precision reciprocal.
-class ZMXVECTOR2 : public ZMR_FLOAT2 {
+class ZMXVECTOR2 : public ZMXDetail::Components<ZMXVECTOR2, ZMR_FLOAT2, FLOAT, 2, ZMXDetail::Real> {
  public:
   ZMXVECTOR2() {}
   ZMXVECTOR2(const ZMXVECTOR2&) = default;
@@ -530,42 +394,9 @@ class ZMXVECTOR2 : public ZMR_FLOAT2 {
     x = X;
     y = Y;
   }
-  ZMXVECTOR2(const ZMR_FLOAT2& v) : ZMR_FLOAT2(v) {}
+  ZMXVECTOR2(const ZMR_FLOAT2& v) : Components(v) {}
 
-  operator FLOAT*() { return &x; }
-  operator const FLOAT*() const { return &x; }
-  FLOAT& operator[](int i) { return (&x)[i]; }
-
-  ZMXVECTOR2& operator+=(const ZMXVECTOR2& v) {
-    x += v.x;
-    y += v.y;
-    return *this;
-  }
-  ZMXVECTOR2& operator-=(const ZMXVECTOR2& v) {
-    x -= v.x;
-    y -= v.y;
-    return *this;
-  }
-  ZMXVECTOR2& operator*=(FLOAT s) {
-    x *= s;
-    y *= s;
-    return *this;
-  }
-  ZMXVECTOR2& operator/=(FLOAT s) { return *this *= 1.0f / s; }
-
-  ZMXVECTOR2 operator+() const { return *this; }
-  ZMXVECTOR2 operator-() const { return ZMXVECTOR2(-x, -y); }
-  ZMXVECTOR2 operator+(const ZMXVECTOR2& v) const { return ZMXVECTOR2(x + v.x, y + v.y); }
-  ZMXVECTOR2 operator-(const ZMXVECTOR2& v) const { return ZMXVECTOR2(x - v.x, y - v.y); }
-  ZMXVECTOR2 operator*(FLOAT s) const { return ZMXVECTOR2(x * s, y * s); }
-  ZMXVECTOR2 operator/(FLOAT s) const { return *this * (1.0f / s); }
-  friend ZMXVECTOR2 operator*(FLOAT s, const ZMXVECTOR2& v) { return v * s; }
-
-  BOOL operator==(const ZMXVECTOR2& v) const {
-    return ZMXDetail::Near(x, v.x) && ZMXDetail::Near(y, v.y);
-  }
-  BOOL operator!=(const ZMXVECTOR2& v) const { return !(*this == v); }
-
+  using Components::operator*;
   FLOAT operator*(const ZMXVECTOR2& v) const { return x * v.x + y * v.y; }
   FLOAT operator^(const ZMXVECTOR2& v) const { return x * v.y - y * v.x; }
   // (x, y) is taken as the point (x, y, 0, 1), as the 3-vector products take (x, y, z, 1).
@@ -600,7 +431,7 @@ inline FLOAT ZMXVec2Cross(const ZMXVECTOR2* a, const ZMXVECTOR2* b) { return *a 
 template <class T, ZMXDetail::IfShort<T, ZMXVECTOR2, 16, FLOAT> = 0>
 ZMXVECTOR2 operator*(const T&, const ZMXVECTOR2&) = delete;
 
-class ZMXVECTOR3 : public ZMR_FLOAT3 {
+class ZMXVECTOR3 : public ZMXDetail::Components<ZMXVECTOR3, ZMR_FLOAT3, FLOAT, 3, ZMXDetail::Real> {
  public:
   ZMXVECTOR3() {}
   ZMXVECTOR3(const ZMXVECTOR3&) = default;
@@ -617,46 +448,10 @@ class ZMXVECTOR3 : public ZMR_FLOAT3 {
   }
   template <class T, ZMXDetail::IfShort<T, ZMXVECTOR3, 3, FLOAT> = 0>
   explicit ZMXVECTOR3(const T&) = delete;
-  ZMXVECTOR3(FLOAT X, FLOAT Y, FLOAT Z) : ZMR_FLOAT3(X, Y, Z) {}
-  ZMXVECTOR3(const ZMR_FLOAT3& v) : ZMR_FLOAT3(v) {}
+  ZMXVECTOR3(FLOAT X, FLOAT Y, FLOAT Z) : Components(X, Y, Z) {}
+  ZMXVECTOR3(const ZMR_FLOAT3& v) : Components(v) {}
 
-  operator FLOAT*() { return &x; }
-  operator const FLOAT*() const { return &x; }
-  FLOAT& operator[](int i) { return m[i]; }
-
-  ZMXVECTOR3& operator+=(const ZMXVECTOR3& v) {
-    x += v.x;
-    y += v.y;
-    z += v.z;
-    return *this;
-  }
-  ZMXVECTOR3& operator-=(const ZMXVECTOR3& v) {
-    x -= v.x;
-    y -= v.y;
-    z -= v.z;
-    return *this;
-  }
-  ZMXVECTOR3& operator*=(FLOAT s) {
-    x *= s;
-    y *= s;
-    z *= s;
-    return *this;
-  }
-  ZMXVECTOR3& operator/=(FLOAT s) { return *this *= 1.0f / s; }
-
-  ZMXVECTOR3 operator+() const { return *this; }
-  ZMXVECTOR3 operator-() const { return ZMXVECTOR3(-x, -y, -z); }
-  ZMXVECTOR3 operator+(const ZMXVECTOR3& v) const { return ZMXVECTOR3(x + v.x, y + v.y, z + v.z); }
-  ZMXVECTOR3 operator-(const ZMXVECTOR3& v) const { return ZMXVECTOR3(x - v.x, y - v.y, z - v.z); }
-  ZMXVECTOR3 operator*(FLOAT s) const { return ZMXVECTOR3(x * s, y * s, z * s); }
-  ZMXVECTOR3 operator/(FLOAT s) const { return *this * (1.0f / s); }
-  friend ZMXVECTOR3 operator*(FLOAT s, const ZMXVECTOR3& v) { return v * s; }
-
-  BOOL operator==(const ZMXVECTOR3& v) const {
-    return ZMXDetail::Near(x, v.x) && ZMXDetail::Near(y, v.y) && ZMXDetail::Near(z, v.z);
-  }
-  BOOL operator!=(const ZMXVECTOR3& v) const { return !(*this == v); }
-
+  using Components::operator*;
   FLOAT operator*(const ZMXVECTOR3& v) const { return x * v.x + y * v.y + z * v.z; }
   ZMXVECTOR3 operator^(const ZMXVECTOR3& v) const {
     return ZMXVECTOR3(y * v.z - z * v.y, z * v.x - x * v.z, x * v.y - y * v.x);
@@ -697,7 +492,7 @@ inline FLOAT ZMXVec3Length(const ZMXVECTOR3* v) { return v->Length(); }
 template <class T, ZMXDetail::IfShort<T, ZMXVECTOR3, 16, FLOAT> = 0>
 ZMXVECTOR3 operator*(const T&, const ZMXVECTOR3&) = delete;
 
-class ZMXVECTOR4 : public ZMR_FLOAT4 {
+class ZMXVECTOR4 : public ZMXDetail::Components<ZMXVECTOR4, ZMR_FLOAT4, FLOAT, 4, ZMXDetail::Real> {
  public:
   ZMXVECTOR4() {}
   ZMXVECTOR4(const ZMXVECTOR4&) = default;
@@ -721,53 +516,9 @@ class ZMXVECTOR4 : public ZMR_FLOAT4 {
     z = Z;
     w = W;
   }
-  ZMXVECTOR4(const ZMR_FLOAT4& v) : ZMR_FLOAT4(v) {}
+  ZMXVECTOR4(const ZMR_FLOAT4& v) : Components(v) {}
 
-  operator FLOAT*() { return &x; }
-  operator const FLOAT*() const { return &x; }
-  FLOAT& operator[](int i) { return (&x)[i]; }
-
-  ZMXVECTOR4& operator+=(const ZMXVECTOR4& v) {
-    x += v.x;
-    y += v.y;
-    z += v.z;
-    w += v.w;
-    return *this;
-  }
-  ZMXVECTOR4& operator-=(const ZMXVECTOR4& v) {
-    x -= v.x;
-    y -= v.y;
-    z -= v.z;
-    w -= v.w;
-    return *this;
-  }
-  ZMXVECTOR4& operator*=(FLOAT s) {
-    x *= s;
-    y *= s;
-    z *= s;
-    w *= s;
-    return *this;
-  }
-  ZMXVECTOR4& operator/=(FLOAT s) { return *this *= 1.0f / s; }
-
-  ZMXVECTOR4 operator+() const { return *this; }
-  ZMXVECTOR4 operator-() const { return ZMXVECTOR4(-x, -y, -z, -w); }
-  ZMXVECTOR4 operator+(const ZMXVECTOR4& v) const {
-    return ZMXVECTOR4(x + v.x, y + v.y, z + v.z, w + v.w);
-  }
-  ZMXVECTOR4 operator-(const ZMXVECTOR4& v) const {
-    return ZMXVECTOR4(x - v.x, y - v.y, z - v.z, w - v.w);
-  }
-  ZMXVECTOR4 operator*(FLOAT s) const { return ZMXVECTOR4(x * s, y * s, z * s, w * s); }
-  ZMXVECTOR4 operator/(FLOAT s) const { return *this * (1.0f / s); }
-  friend ZMXVECTOR4 operator*(FLOAT s, const ZMXVECTOR4& v) { return v * s; }
-
-  BOOL operator==(const ZMXVECTOR4& v) const {
-    return ZMXDetail::Near(x, v.x) && ZMXDetail::Near(y, v.y) && ZMXDetail::Near(z, v.z) &&
-           ZMXDetail::Near(w, v.w);
-  }
-  BOOL operator!=(const ZMXVECTOR4& v) const { return !(*this == v); }
-
+  using Components::operator*;
   FLOAT operator*(const ZMXVECTOR4& v) const { return x * v.x + y * v.y + z * v.z + w * v.w; }
   ZMXVECTOR4 operator*(const FLOAT* m) const {
     return ZMXVECTOR4(
@@ -803,7 +554,7 @@ ZMXVECTOR4 operator*(const T&, const ZMXVECTOR4&) = delete;
 // ---------------------------------------------------------------- float colour
 
 // Channels nominally 0 to 1; only the conversion to the packed 0xAARRGGBB form clamps.
-class ZMXCOLOR : public ZMR_COLORF {
+class ZMXCOLOR : public ZMXDetail::Components<ZMXCOLOR, ZMR_COLORF, FLOAT, 4, ZMXDetail::Real> {
  public:
   ZMXCOLOR() { r = g = b = a = 1.0f; }
   ZMXCOLOR(const ZMXCOLOR&) = default;
@@ -842,54 +593,9 @@ class ZMXCOLOR : public ZMR_COLORF {
     b = B;
     a = A;
   }
-  ZMXCOLOR(const ZMR_COLORF& v) : ZMR_COLORF(v) {}
+  ZMXCOLOR(const ZMR_COLORF& v) : Components(v) {}
 
   operator DWORD() const { return ToByte(a) << 24 | ToByte(r) << 16 | ToByte(g) << 8 | ToByte(b); }
-
-  operator FLOAT*() { return &r; }
-  operator const FLOAT*() const { return &r; }
-  FLOAT& operator[](int i) { return (&r)[i]; }
-
-  ZMXCOLOR& operator+=(const ZMXCOLOR& v) {
-    r += v.r;
-    g += v.g;
-    b += v.b;
-    a += v.a;
-    return *this;
-  }
-  ZMXCOLOR& operator-=(const ZMXCOLOR& v) {
-    r -= v.r;
-    g -= v.g;
-    b -= v.b;
-    a -= v.a;
-    return *this;
-  }
-  ZMXCOLOR& operator*=(FLOAT s) {
-    r *= s;
-    g *= s;
-    b *= s;
-    a *= s;
-    return *this;
-  }
-  ZMXCOLOR& operator/=(FLOAT s) { return *this *= 1.0f / s; }
-
-  ZMXCOLOR operator+() const { return *this; }
-  ZMXCOLOR operator-() const { return ZMXCOLOR(-r, -g, -b, -a); }
-  ZMXCOLOR operator+(const ZMXCOLOR& v) const {
-    return ZMXCOLOR(r + v.r, g + v.g, b + v.b, a + v.a);
-  }
-  ZMXCOLOR operator-(const ZMXCOLOR& v) const {
-    return ZMXCOLOR(r - v.r, g - v.g, b - v.b, a - v.a);
-  }
-  ZMXCOLOR operator*(FLOAT s) const { return ZMXCOLOR(r * s, g * s, b * s, a * s); }
-  ZMXCOLOR operator/(FLOAT s) const { return *this * (1.0f / s); }
-  friend ZMXCOLOR operator*(FLOAT s, const ZMXCOLOR& v) { return v * s; }
-
-  BOOL operator==(const ZMXCOLOR& v) const {
-    return ZMXDetail::Near(r, v.r) && ZMXDetail::Near(g, v.g) && ZMXDetail::Near(b, v.b) &&
-           ZMXDetail::Near(a, v.a);
-  }
-  BOOL operator!=(const ZMXCOLOR& v) const { return !(*this == v); }
 
  private:
   // NaN fails both tests and becomes 0.
@@ -1161,7 +867,8 @@ inline ZMXMATRIX* ZMXMATRIX::Inverse(const ZMXMATRIX* p, BOOL bAffine) {
 // ---------------------------------------------------------------- quaternion
 
 // (x, y, z) the vector part, w the scalar part; nothing keeps it at unit length.
-class ZMXQUATERNION : public ZMR_FLOAT4 {
+class ZMXQUATERNION
+    : public ZMXDetail::Components<ZMXQUATERNION, ZMR_FLOAT4, FLOAT, 4, ZMXDetail::Real> {
  public:
   ZMXQUATERNION() { w = 1.0f; }
   ZMXQUATERNION(const ZMXQUATERNION&) = default;
@@ -1185,59 +892,17 @@ class ZMXQUATERNION : public ZMR_FLOAT4 {
     z = Z;
     w = W;
   }
-  ZMXQUATERNION(const ZMR_FLOAT4& v) : ZMR_FLOAT4(v) {}
+  ZMXQUATERNION(const ZMR_FLOAT4& v) : Components(v) {}
 
-  operator FLOAT*() { return &x; }
-  operator const FLOAT*() const { return &x; }
-  FLOAT& operator[](int i) { return (&x)[i]; }
-
-  ZMXQUATERNION& operator+=(const ZMXQUATERNION& q) {
-    x += q.x;
-    y += q.y;
-    z += q.z;
-    w += q.w;
-    return *this;
-  }
-  ZMXQUATERNION& operator-=(const ZMXQUATERNION& q) {
-    x -= q.x;
-    y -= q.y;
-    z -= q.z;
-    w -= q.w;
-    return *this;
-  }
+  using Components::operator*=;
+  using Components::operator*;
   ZMXQUATERNION& operator*=(const ZMXQUATERNION& q) { return *this = *this * q; }
-  ZMXQUATERNION& operator*=(FLOAT s) {
-    x *= s;
-    y *= s;
-    z *= s;
-    w *= s;
-    return *this;
-  }
-  ZMXQUATERNION& operator/=(FLOAT s) { return *this *= 1.0f / s; }
-
-  ZMXQUATERNION operator+() const { return *this; }
-  ZMXQUATERNION operator-() const { return ZMXQUATERNION(-x, -y, -z, -w); }
-  ZMXQUATERNION operator+(const ZMXQUATERNION& q) const {
-    return ZMXQUATERNION(x + q.x, y + q.y, z + q.z, w + q.w);
-  }
-  ZMXQUATERNION operator-(const ZMXQUATERNION& q) const {
-    return ZMXQUATERNION(x - q.x, y - q.y, z - q.z, w - q.w);
-  }
   // Hamilton product this (x) q.
   ZMXQUATERNION operator*(const ZMXQUATERNION& q) const {
     return ZMXQUATERNION(
         (w * q.x + q.w * x) + (y * q.z - z * q.y), (w * q.y + q.w * y) + (z * q.x - x * q.z),
         (w * q.z + q.w * z) + (x * q.y - y * q.x), w * q.w - (x * q.x + y * q.y + z * q.z));
   }
-  ZMXQUATERNION operator*(FLOAT s) const { return ZMXQUATERNION(x * s, y * s, z * s, w * s); }
-  ZMXQUATERNION operator/(FLOAT s) const { return *this * (1.0f / s); }
-  friend ZMXQUATERNION operator*(FLOAT s, const ZMXQUATERNION& q) { return q * s; }
-
-  BOOL operator==(const ZMXQUATERNION& q) const {
-    return ZMXDetail::Near(x, q.x) && ZMXDetail::Near(y, q.y) && ZMXDetail::Near(z, q.z) &&
-           ZMXDetail::Near(w, q.w);
-  }
-  BOOL operator!=(const ZMXQUATERNION& q) const { return !(*this == q); }
 
   // Spherical from a (t = 0) to b (t = 1) the shorter way round; a plain linear blend where
   // the two are nearly equal or opposite. a or b may be this quaternion.

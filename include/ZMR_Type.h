@@ -66,7 +66,9 @@ struct ZMR_FLOAT2 {
   ZMR_FLOAT2() : x(0), y(0) {}
 };
 struct ZMR_FLOAT3 {
-  union {
+  // x, y, z over m[3] through an anonymous struct: an extension that GCC and Clang accept,
+  // marked so that -pedantic does not warn in programs that include the kit.
+  __extension__ union {
     struct {
       FLOAT x, y, z;
     };

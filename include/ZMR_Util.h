@@ -1,6 +1,6 @@
 // String, path and directory utilities of libzmr20.
-#ifndef ZMR_UTIL_H_PUBLIC
-#define ZMR_UTIL_H_PUBLIC
+#ifndef ZMR_UTIL_H
+#define ZMR_UTIL_H
 
 #include "ZMR_Type.h"
 

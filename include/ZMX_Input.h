@@ -20,11 +20,12 @@ enum EZMX_INPUT {
   ZMXINPUT_MAX_KEY = 32,
   ZMXINPUT_MAX_TSB = 4,
   ZMXINPUT_KEY_TOTAL = 32,
+  ZMXINPUT_AJS_MAX = 127,  // the analog stick's full deflection in x and y
 
   // Key indices. On the desktop: W Q A Z S X D E for the eight directions, left and right
   // Shift for START and SELECT, left and right Ctrl for FL and FR, the cursor keys for FA
   // (left), FB (right), FX (down) and FY (up), Page Up and Page Down for the volume, Tab,
-  // Home and End.
+  // Home and End; a gamepad as well (see the README's key table).
   ZMXKEY_UP = 0,
   ZMXKEY_UP_LEFT = 1,
   ZMXKEY_U_L = 1,
@@ -79,7 +80,7 @@ class IZMX_Input {
   virtual ZMR_STATE TsbPress(INT nTsb) = 0;
   virtual ZMR_STATE TsbState(INT nTsb) = 0;  // whatever the active flag
 
-  virtual const FLOAT* GetAjsPos() const = 0;  // x, y, z
+  virtual const FLOAT* GetAjsPos() const = 0;  // x, y (the stick record), z
   virtual const FLOAT* GetAjsGrd() const = 0;  // change in the last update
   virtual ZMR_STATE IsAjsMove() = 0;           // the last update changed the stick
   virtual const FLOAT* GetTsbPos() const = 0;  // window pixels
@@ -123,7 +124,10 @@ ZMR_API INT ZMX_InputReadKey(BYTE* pKey);
 // State 1 while touched, else 0, and the position; all three ZMXINPUT_DEFAULT and
 // 0xF0000005 when the window is not the active one.
 ZMR_API INT ZMX_InputReadTsb(ZMXINPUT_RECORD* pTsb);
-// -1 and nothing written when there is no stick.
+// The analog stick: state 1, x and y in -127..127, x positive to the right and y positive
+// pushed up; a resting stick (within its dead zone) reads exactly (0, 0). -1 and nothing
+// written when there is no stick (on the desktop: no gamepad) or the window is not the
+// active one.
 ZMR_API INT ZMX_InputReadAjs(ZMXINPUT_RECORD* pAjs);
 
 #endif

@@ -18,16 +18,19 @@ ZMR_PKGS_BUILD="cmake make g++ pkg-config libsdl2-dev libegl-dev libgles-dev lib
   libgl1-mesa-dri libgl-dev libpng-dev libjpeg62-turbo-dev liblua5.4-dev"
 # The test suite: GoogleTest; OpenSSL's SHA-256 of decoded pixels; X11 for the window
 # tests; the virtual X server and the tools the tests call (xdotool, xwd from x11-apps,
-# convert from imagemagick); ip and unshare for the network tests' private namespaces.
+# convert from imagemagick); ip and unshare for the network tests' private namespaces;
+# nc, which the README suggests as a client of relayhost.
 ZMR_PKGS_TEST="libgtest-dev libgmock-dev libssl-dev libx11-dev xvfb xauth xdotool x11-apps
-  imagemagick iproute2 util-linux"
+  imagemagick iproute2 util-linux netcat-openbsd"
 # The benchmarks and the libraries they are measured against.
 ZMR_PKGS_BENCH="libbenchmark-dev libglm-dev libassimp-dev"
 # The libFuzzer targets, built with clang.
 ZMR_PKGS_FUZZ="clang libclang-rt-14-dev"
-# What CI runs besides: the clean-clone check (git, and Xvfb for the viewer before the
-# tests' packages are in) and the format check.
-ZMR_PKGS_CI="git xvfb xauth clang-format"
+# What CI runs besides: the clean-clone check (git) and the format check. Xvfb is left to
+# tools/run-meshshow, which installs it with no display, as a newcomer meets it.
+ZMR_PKGS_CI="git clang-format"
+# The virtual display that tools/run-meshshow's hint names (xvfb-run needs xauth).
+ZMR_PKGS_XVFB="xvfb xauth"
 # Cross-building for the handheld's ARM has its own lists in tools/cross-tests
 # (tools/run-tests --cross <arch> installs them).
 

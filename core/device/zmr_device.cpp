@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "device/zmr_device_state.h"
-#include "platform/egl/zmr_egl.h"
+#include "display/zmr_egl.h"
 
 // Callers fill these records as plain runs of 32-bit values.
 static_assert(sizeof(ZMR_FOG) == 7 * 4, "ZMR_FOG layout");

@@ -7,7 +7,7 @@
 
 class CZmrDevice : public IZMR_Device {
  public:
-  // Display handles are opaque here: only core/platform knows EGL.
+  // Display handles are opaque here: only core/display knows EGL.
   ZMR_HANDLE m_hWnd;
   ZMR_HANDLE m_eglDisplay;
   ZMR_HANDLE m_eglSurface;

@@ -6,7 +6,8 @@
 
 #include "ZMR_GL.h"
 
-#include "platform/egl/zmr_egl.h"
+#include "display/zmr_egl.h"
+#include "runtime/zmr_window.h"
 #include "util/zmr_log.h"
 
 #if ZMR_GL_DESKTOP
@@ -52,6 +53,11 @@ INT CZmrDevice::LoadExtensions() {
 
 INT CZmrDevice::Create(ZMR_HANDLE hWnd, ZMR_HANDLE, ZMR_HANDLE, ZMR_HANDLE) {
   if (!hWnd) return ZMR_EUNKNOWN;
+  // The one check of the handle: the display steps and the back end below take it as theirs.
+  if (!ZmrRt_IsWindow(hWnd)) {
+    ZMR_LOGERR("eglGetDisplay() Failed\n");
+    return ZMR_ECREATE;
+  }
 
   m_hWnd = hWnd;
   m_eglDisplay = ZmrEgl_GetDisplay(m_hWnd);

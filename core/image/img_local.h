@@ -20,6 +20,38 @@ BYTE* KzImg_Alloc(size_t n);
 // width x height x depth bytes could come from fileLen bytes at the given ratio.
 bool KzImg_SizeFits(int64_t width, int64_t height, int64_t depth, int64_t fileLen, int64_t ratio);
 
+// A file opened for the decoders: a regular file no larger than the caller allows.
+class KzImgFile {
+ public:
+  KzImgFile() = default;
+  ~KzImgFile();
+  KzImgFile(const KzImgFile&) = delete;
+  KzImgFile& operator=(const KzImgFile&) = delete;
+
+  // -1 when the file cannot be opened, is no regular file or is larger than maxBytes.
+  INT Open(const char* path, size_t maxBytes);
+  size_t Size() const { return m_nSize; }
+  // Up to n bytes from offset into dst; returns how many the file held.
+  size_t ReadAt(size_t offset, void* dst, size_t n) const;
+  // rows rows of rowBytes bytes, stride bytes apart in the file from offset (the padding
+  // between them under 4 bytes), into first, first + step, first + 2 x step...; the bytes
+  // of rows the file ends before are zero.
+  void ReadRows(size_t offset, size_t stride, BYTE* first, ptrdiff_t step, size_t rowBytes,
+                size_t rows) const;
+
+ private:
+  int m_nFd = -1;
+  size_t m_nSize = 0;
+};
+
+// Writes a .qmtf file under the name file in place of whatever regular file stood there,
+// never through a symbolic link or into a second hard link: a file that is not plainly
+// its own is unlinked and the name created afresh, exclusively. Returns 0 or the errno of
+// the failure (EISDIR for a directory of that name, which is left alone); a file left
+// incomplete is removed.
+int KzImg_WriteQmt(const void* pixels, INT format, INT type, INT width, INT height, INT depth,
+                   INT colorKey, const char* file);
+
 // Little-endian fields of an in-memory file.
 inline uint32_t KzImg_Le16(const BYTE* p) { return p[0] | (p[1] << 8); }
 inline uint32_t KzImg_Le32(const BYTE* p) {

@@ -1,9 +1,12 @@
 // The image object: any picture ends up as the contents of a .qmtf texture file.
 #include "image/zmr_image_local.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
+
+#include <sys/stat.h>
 #include "ZMR_Util.h"
 #include "image/img_local.h"
 #include "util/zmr_log.h"
@@ -100,7 +103,7 @@ class CZmrImage::Packer : public KzImgRows {
  public:
   explicit Packer(INT colorKey) : KzImgRows(true), m_nKey(colorKey) {}
   ~Packer() override {
-    FreePacked();
+    KzImg_Free(m_pPacked);
     KzImg_Free(m_pRgba);
   }
 
@@ -110,8 +113,7 @@ class CZmrImage::Packer : public KzImgRows {
     m_nD = depth;
     m_pRgba = KzImg_Alloc((size_t)width * 4);
     // Other depths are refused once decoded; their rows only pass through.
-    if (m_pRgba && (depth == 3 || depth == 4))
-      m_pPacked = new (std::nothrow) uint16_t[(size_t)width * height];
+    if (m_pRgba && (depth == 3 || depth == 4)) m_pPacked = KzImg_Alloc((size_t)width * height * 2);
     return m_pRgba && (m_pPacked || (depth != 3 && depth != 4));
   }
   BYTE* Row(INT) override { return m_pRgba; }
@@ -119,14 +121,15 @@ class CZmrImage::Packer : public KzImgRows {
 
   void Pack(INT y, const BYTE* rgba) {
     if (m_pPacked)
-      KzImg_PackRgba(m_pPacked + (size_t)m_nW * (m_nH - 1 - y), rgba, m_nW, m_nD, m_nKey,
-                     &m_nFormat, &m_nType);
+      KzImg_PackRgba(reinterpret_cast<uint16_t*>(m_pPacked) + (size_t)m_nW * (m_nH - 1 - y), rgba,
+                     m_nW, m_nD, m_nKey, &m_nFormat, &m_nType);
   }
 
-  const uint16_t* Packed() const { return m_pPacked; }
-  void FreePacked() {
-    delete[] m_pPacked;
+  const BYTE* Packed() const { return m_pPacked; }
+  BYTE* Release() {
+    BYTE* block = m_pPacked;
     m_pPacked = nullptr;
+    return block;
   }
   INT Format() const { return m_nFormat; }
   INT Type() const { return m_nType; }
@@ -136,16 +139,48 @@ class CZmrImage::Packer : public KzImgRows {
   INT m_nW = 0, m_nH = 0, m_nD = 0;
   INT m_nFormat = 0, m_nType = 0;
   BYTE* m_pRgba = nullptr;
-  uint16_t* m_pPacked = nullptr;
+  BYTE* m_pPacked = nullptr;  // 16-bit values (the allocator's blocks suit any type)
 };
+
+namespace {
+
+bool ImgIsAbsent(const char* path) {
+  struct stat st;
+  return lstat(path, &st) != 0 && errno == ENOENT;
+}
+
+bool ImgIsFile(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
 
 CZmrImage::~CZmrImage() { KzImg_Free(m_pPxl); }
 
 INT CZmrImage::Create(const char* file, INT colorKey) {
+  // The cache name is the source's with ".qmtf" in place of its extension; a path
+  // too long to split whole would name some other file, so it names none.
+  std::string cache;
+  if (file) {
+    char drive[KZSTR_DRIVE_MAX], dir[KZSTR_DIR_MAX], name[KZSTR_NAME_MAX], ext[KZSTR_EXT_MAX];
+    KzStr_SplitPath(file, drive, dir, name, ext);
+    cache = std::string(drive) + dir + name;
+    if (cache.size() + strlen(ext) == strlen(file))
+      cache += ".qmtf";
+    else
+      cache.clear();
+  }
+  // A game may ship only the converted files: a source that is absent is loaded from
+  // its cache file.
+  const char* source = file;
+  if (!cache.empty() && cache != file && ImgIsAbsent(file) && ImgIsFile(cache.c_str()))
+    source = cache.c_str();
+
   // Only a .qmtf file brings a key of its own, and it is never packed.
   Packer packer(colorKey);
   if (KzImg_DecodeFile(&m_pPxl, &m_nKind, &m_nFormat, &m_nType, &m_nImgW, &m_nImgH, &m_nImgD,
-                       &m_nImgC, file, &packer) < 0) {
+                       &m_nImgC, source, &packer) < 0) {
     ZMR_LOGERR("Image Failed: %s\n", file ? file : "");
     return ZMR_EFILE;
   }
@@ -157,12 +192,12 @@ INT CZmrImage::Create(const char* file, INT colorKey) {
     m_pPxl = nullptr;
     return ZMR_EFAIL;
   }
-  return ConvertToCache(file, packer);
+  return ConvertToCache(file, cache, packer);
 }
 
 // Packs the decoded block (a JPEG is packed while it decodes), writes the result beside
-// the source and reads it back.
-INT CZmrImage::ConvertToCache(const char* file, Packer& packer) {
+// the source and reads it back. Where no cache can be written the packed pixels are kept.
+INT CZmrImage::ConvertToCache(const char* file, const std::string& cache, Packer& packer) {
   if (m_pPxl && packer.Begin(m_nImgW, m_nImgH, m_nImgD)) {
     // BMP and TGA rows are stored bottom row first, PNG rows top row first.
     bool blueFirst = m_nKind == ZMR_IMG_BMP || m_nKind == ZMR_IMG_TGA;
@@ -175,26 +210,32 @@ INT CZmrImage::ConvertToCache(const char* file, Packer& packer) {
   KzImg_Free(m_pPxl);
   m_pPxl = nullptr;
   m_nImgD = 2;
+  if (!packer.Packed()) {
+    ZMR_LOGERR("Image Failed: %s\n", file);
+    return ZMR_EFILE;
+  }
 
-  // The cache name is the source's with ".qmtf" in place of its extension; a path
-  // too long to split whole would name some other file, so it is refused.
-  char drive[KZSTR_DRIVE_MAX], dir[KZSTR_DIR_MAX], name[KZSTR_NAME_MAX], ext[KZSTR_EXT_MAX];
-  KzStr_SplitPath(file, drive, dir, name, ext);
-  std::string cache = std::string(drive) + dir + name;
-  bool whole = cache.size() + strlen(ext) == strlen(file);
-  cache += ".qmtf";
-
-  if (packer.Packed() && whole)
-    KzImg_SaveQmt(packer.Packed(), packer.Format(), packer.Type(), m_nImgW, m_nImgH, m_nImgD,
-                  m_nImgC, cache.c_str());
+  int err = cache.empty() ? ENAMETOOLONG
+                          : KzImg_WriteQmt(packer.Packed(), packer.Format(), packer.Type(), m_nImgW,
+                                           m_nImgH, m_nImgD, m_nImgC, cache.c_str());
+  m_nKind = ZMR_IMG_QMTF;
+  if (err) {
+    // A game installed read-only still gets its textures, only not the faster next load.
+    printf("Texture cache %s not written (%s): the picture is used from memory.\n",
+           cache.empty() ? file : cache.c_str(), strerror(err));
+    m_nFormat = packer.Format();
+    m_nType = packer.Type();
+    m_pPxl = packer.Release();
+    return m_nImgD;
+  }
   // Released before the read-back, whose block of the same size then takes its place
   // on the heap instead of fresh pages.
-  packer.FreePacked();
+  KzImg_Free(packer.Release());
 
   INT kind, format, type, w, h, d, key;
   BYTE* block = nullptr;
-  if (!whole || KzImg_CreateImageFromFile(&block, &kind, &format, &type, &w, &h, &d, &key,
-                                          cache.c_str()) < 0) {
+  if (KzImg_CreateImageFromFile(&block, &kind, &format, &type, &w, &h, &d, &key, cache.c_str()) <
+      0) {
     ZMR_LOGERR("Image Failed: %s\n", file);
     return ZMR_EFILE;
   }

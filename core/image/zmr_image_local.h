@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include "ZMR_Image.h"
 
 // Turns one row of decoded pixels (blue first for BMP and TGA, else red first; depth
@@ -38,7 +39,7 @@ class CZmrImage : public IZMR_Image {
 
  private:
   class Packer;
-  INT ConvertToCache(const char* file, Packer& packer);
+  INT ConvertToCache(const char* file, const std::string& cache, Packer& packer);
 
   INT m_nKind = 0;
   INT m_nFormat = 0;

@@ -1,63 +1,52 @@
-// The handheld's pad as a gamepad gives it, written once for every back end that reads
-// gamepads: the stick's dead zone and scale, and the eight directions of a d-pad or stick.
+// A gamepad as the handheld's eight-way pad, buttons and analog stick: the mapping that
+// every back end which reads one shares, so that a game feels the same on each.
+//
+// - The d-pad, and the left stick past its dead zone, give one of the eight directions as
+//   the handheld's pad reports them: a diagonal sets its own slot alone (ZMXKEY_UP_LEFT,
+//   ...), never with its two neighbours. The stick's direction is taken in eight 45-degree
+//   sectors centred on the axes and the diagonals.
+// - The stick record: x and y in -127..127, x positive to the right, y positive pushed up
+//   (away from the player). A radial dead zone of 8000 of 32767 reads exactly 0; beyond it
+//   the distance is rescaled linearly, the dead zone's edge to 0 and full deflection to 127.
 #ifndef ZMR_PAD_H
 #define ZMR_PAD_H
 
 #include <cmath>
 
 #include "ZMR_Type.h"
+#include "ZMX_Input.h"  // the key slot indices
 
-// What the gamepads hold now: key slots (bit n = slot n, the input object's numbering) and
-// the stick record, x and y in -127..127, x positive right, y positive pushed up.
-struct ZmrPlatPad {
-  DWORD nSlots;
-  INT nStickX;
-  INT nStickY;
-};
+// The bit of a key slot in the set of slots that a back end's pad reading returns.
+inline DWORD ZmrPad_Bit(INT nSlot) { return nSlot >= 0 ? 1u << nSlot : 0u; }
 
-// Slot numbers of the handheld's buttons (ZMX_Input.h's key indices) that pads set.
-enum {
-  ZMRPAD_UP = 0,
-  ZMRPAD_START = 8,
-  ZMRPAD_SELECT = 9,
-  ZMRPAD_FL = 10,
-  ZMRPAD_FR = 11,
-  ZMRPAD_FA = 12,
-  ZMRPAD_FB = 13,
-  ZMRPAD_FX = 14,
-  ZMRPAD_FY = 15,
-  ZMRPAD_HOME = 21,
-};
-
-// The slot bit of the direction (x right, y up), one of eight 45-degree sectors, so a
-// diagonal sets its own diagonal slot alone; 0 for (0, 0).
-inline DWORD ZmrPad_DirectionSlot(INT x, INT y) {
-  if (x == 0 && y == 0) return 0;
-  // Sector k counts counter-clockwise from right; the slots run clockwise from up.
-  INT k = (INT)std::lround(std::atan2((double)y, (double)x) / (M_PI / 4)) & 7;
-  return 1u << ((6 + k) & 7);
+// The slot of a direction given by its signs (dx right, dy up, each -1, 0 or 1); -1 for none.
+inline INT ZmrPad_DirectionSlot(INT dx, INT dy) {
+  static const INT kSlots[3][3] = {
+      {ZMXKEY_DOWN_LEFT, ZMXKEY_DOWN, ZMXKEY_DOWN_RIGHT},
+      {ZMXKEY_LEFT, -1, ZMXKEY_RIGHT},
+      {ZMXKEY_UP_LEFT, ZMXKEY_UP, ZMXKEY_UP_RIGHT},
+  };
+  auto sign = [](INT v) { return v > 0 ? 1 : v < 0 ? -1 : 0; };
+  return kSlots[sign(dy) + 1][sign(dx) + 1];
 }
 
-// One stick axis as -1..1 of the device's range [nMin, nMax]; 0 for an empty range.
-inline double ZmrPad_AxisUnit(INT nValue, INT nMin, INT nMax) {
-  if (nMax <= nMin) return 0;
-  double u = 2.0 * ((double)nValue - nMin) / ((double)nMax - nMin) - 1.0;
-  return u < -1 ? -1 : (u > 1 ? 1 : u);
+// The stick record of a raw stick position (rawX right, rawYUp up), whose full deflection
+// is nFull (32767 for SDL's axes) in each direction.
+inline void ZmrPad_StickRecord(INT rawX, INT rawYUp, INT nFull, INT* pX, INT* pY) {
+  const double dDead = nFull * (8000.0 / 32767.0);
+  const double r = std::sqrt((double)rawX * rawX + (double)rawYUp * rawYUp);
+  *pX = *pY = 0;
+  if (r <= dDead) return;
+  const double dScale = std::fmin((r - dDead) / (nFull - dDead), 1.0) * ZMXINPUT_AJS_MAX / r;
+  *pX = (INT)std::lround(rawX * dScale);
+  *pY = (INT)std::lround(rawYUp * dScale);
 }
 
-// The stick record from unit axes (ux right, uy up): a radial dead zone of 8000/32767 of
-// full range reads exactly (0, 0); beyond it the distance is rescaled linearly so that
-// the edge of the dead zone is 0 and full deflection 127.
-inline void ZmrPad_Stick(double ux, double uy, INT* pX, INT* pY) {
-  const double kDead = 8000.0 / 32767.0;
-  double r = std::sqrt(ux * ux + uy * uy);
-  if (r <= kDead) {
-    *pX = *pY = 0;
-    return;
-  }
-  double s = r >= 1 ? 1 : (r - kDead) / (1 - kDead);
-  *pX = (INT)std::lround(127 * s * ux / r);
-  *pY = (INT)std::lround(127 * s * uy / r);
+// The direction slot of a stick record in eight 45-degree sectors; -1 for a resting stick.
+inline INT ZmrPad_StickSlot(INT x, INT y) {
+  const double kTan22_5 = 0.41421356237;  // a sector's half width
+  const double ax = std::abs(x), ay = std::abs(y);
+  return ZmrPad_DirectionSlot(ax > kTan22_5 * ay ? x : 0, ay > kTan22_5 * ax ? y : 0);
 }
 
 #endif

@@ -1,13 +1,14 @@
 // What a platform back end (core/platform/<backend>/, chosen with ZMR_PLATFORM) provides:
 // native work only. The runtime (core/runtime/) owns the message queue, the window
-// registry and the window procedures; core/platform/egl/ owns the EGL steps. The runtime
-// checks every window handle against its registry before it hands one to these calls, so
-// a back end sees only handles that it made itself.
+// registry and the window procedures; core/display/ owns the EGL steps, core/glcompat/ the
+// emulated EGL of the desktop OpenGL build. Window handles are checked against the
+// runtime's registry before they reach these calls (by the runtime, and once where the
+// device is created), so a back end sees only handles that it made itself; the one
+// exception says so.
 #ifndef ZMR_PLATFORM_H
 #define ZMR_PLATFORM_H
 
 #include "ZMR_Base.h"
-#include "platform/zmr_pad.h"
 
 // ---- window ----
 // Opens a native window whose client area is nWidth x nHeight at screen position (1, 1),
@@ -49,10 +50,13 @@ BOOL ZmrPlat_GetCursorPos(ZMR_HWND hWnd, INT* x, INT* y);
 // Was the left mouse button down at any time since the previous call? A click between two
 // calls reads down once.
 BOOL ZmrPlat_IsLeftButtonDown();
-
-// What the gamepads hold now (zmr_pad.h), presses latched until read; false, with *pPad
-// all zero, when the back end has no gamepad.
-BOOL ZmrPlat_ReadPad(ZmrPlatPad* pPad);
+// The gamepad that stands in for the handheld (the first one connected; the others wait
+// until it goes), mapped as zmr_pad.h says. Its key slots (ZmrPad_Bit of each) that are
+// down now or were pressed since the previous call; 0 without a pad. A pad that went
+// away reads released at once.
+DWORD ZmrPlat_ReadPadKeys();
+// Its stick record (zmr_pad.h); false, writing nothing, without a pad.
+BOOL ZmrPlat_ReadPadStick(INT* x, INT* y);
 
 // ---- time ----
 // Milliseconds since system start, wrapping.
@@ -78,5 +82,20 @@ BOOL ZmrPlat_GetEglTarget(ZMR_HWND hWnd, ZmrPlatEglTarget* pTarget);
 void ZmrPlat_ShowFrame(ZMR_HWND hWnd);
 // Gives up what GetEglTarget made for the window's surface, once that surface is gone.
 void ZmrPlat_ReleaseEglTarget(ZMR_HWND hWnd);
+
+// ---- desktop OpenGL (ZMR_GL=desktop only), what the emulated EGL draws through ----
+// Is this a window that the back end made for desktop OpenGL? Any pointer may be asked:
+// the emulated EGL is public, so a program can hand it anything.
+BOOL ZmrPlat_IsGlWindow(ZMR_HWND hWnd);
+// A desktop OpenGL compatibility context for the window; null when none can be made.
+ZMR_HANDLE ZmrPlat_GlCreateContext(ZMR_HWND hWnd);
+// Makes the context current on the window; a null context releases the current one.
+BOOL ZmrPlat_GlMakeCurrent(ZMR_HWND hWnd, ZMR_HANDLE context);
+// The context current on this thread, or null.
+ZMR_HANDLE ZmrPlat_GlCurrentContext();
+void ZmrPlat_GlSwapWindow(ZMR_HWND hWnd);
+void ZmrPlat_GlDeleteContext(ZMR_HANDLE context);
+// A GL entry point by name; null when there is none.
+void* ZmrPlat_GlGetProcAddress(const char* sName);
 
 #endif

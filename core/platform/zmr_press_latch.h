@@ -19,6 +19,9 @@ class CZmrPressLatch {
     m_bPressed[i] = 0;
     return b;
   }
+  void Clear() {
+    for (BYTE& b : m_bPressed) b = 0;
+  }
 
  private:
   BYTE m_bPressed[N] = {};

@@ -1,8 +1,8 @@
-// The back end's key, button and pointer readings, for the kit's own windows only: what
-// the extension library's input reader gets from the core.
+// The back end's key, button, pointer and gamepad readings, for the kit's own windows
+// only: what the extension library's input reader gets from the core.
 #include "platform/zmr_platform.h"
-#include "runtime/zmr_runtime_local.h"
-#include "zmr_shared.h"
+#include "runtime/zmr_window.h"
+#include "shared/zmr_shared.h"
 
 BOOL ZmrInput_IsWindowActive(ZMR_HWND hWnd) {
   return ZmrRt_IsWindow(hWnd) && ZmrPlat_IsWindowActive(hWnd);
@@ -16,11 +16,6 @@ BOOL ZmrInput_GetCursorPos(ZMR_HWND hWnd, INT* x, INT* y) {
 
 BOOL ZmrInput_IsLeftButtonDown() { return ZmrPlat_IsLeftButtonDown(); }
 
-BOOL ZmrInput_ReadPad(DWORD* pSlots, INT* pStickX, INT* pStickY) {
-  ZmrPlatPad pad = {0, 0, 0};
-  BOOL bPad = ZmrPlat_ReadPad(&pad);
-  if (pSlots) *pSlots = pad.nSlots;
-  if (pStickX) *pStickX = pad.nStickX;
-  if (pStickY) *pStickY = pad.nStickY;
-  return bPad;
-}
+DWORD ZmrInput_ReadPadKeys() { return ZmrPlat_ReadPadKeys(); }
+
+BOOL ZmrInput_ReadPadStick(INT* x, INT* y) { return x && y && ZmrPlat_ReadPadStick(x, y); }

@@ -1,26 +1,9 @@
-// The kit's windows and their messages: the window registry, the message queue with the
-// quit flag, and the four public message functions. The back end only polls native events.
-#include <string>
-#include <vector>
-
+// The messages of the kit's windows: the message queue with the quit flag and the four
+// public message functions. The back end only polls native events.
 #include "platform/zmr_platform.h"
-#include "runtime/zmr_runtime_local.h"
+#include "runtime/zmr_window.h"
 
 namespace {
-
-struct WindowRec {
-  std::string sTitle;
-  ZMR_HWND hWnd;  // null when the window could not be made
-  ZMR_WNDPROC pProc;
-};
-std::vector<WindowRec> g_windows;
-
-const WindowRec* FindWindow(ZMR_HWND hWnd) {
-  if (!hWnd) return nullptr;
-  for (const WindowRec& w : g_windows)
-    if (w.hWnd == hWnd) return &w;
-  return nullptr;
-}
 
 // A fixed ring of messages: taking and giving allocate nothing. When it is full the
 // oldest message gives way.
@@ -59,7 +42,7 @@ INT g_nQuitCode = 0;
 void TakeNativeEvents() {
   ZMR_MSG m;
   while (ZmrPlat_PollEvent(&m)) {
-    if (!FindWindow(m.hWnd)) continue;
+    if (!ZmrRt_IsWindow(m.hWnd)) continue;
     m.time = ZMR_GetTickCount();
     if (m.message == ZMR_WM_CLOSE) {
       g_closes.Push(m);
@@ -73,18 +56,6 @@ void TakeNativeEvents() {
 }
 
 }  // namespace
-
-ZMR_HWND ZmrRt_OpenWindow(ZMR_WNDPROC pProc, const char* sTitle, INT nWidth, INT nHeight) {
-  if (!sTitle) return nullptr;
-  for (const WindowRec& w : g_windows)
-    if (w.sTitle == sTitle) return nullptr;
-  g_windows.push_back({sTitle, nullptr, pProc});
-  ZMR_HWND hWnd = ZmrPlat_CreateWindow(sTitle, nWidth, nHeight);
-  g_windows.back().hWnd = hWnd;
-  return hWnd;
-}
-
-bool ZmrRt_IsWindow(ZMR_HWND hWnd) { return FindWindow(hWnd) != nullptr; }
 
 BOOL ZMR_PeekMessage(ZMR_MSG* pMsg) {
   if (!pMsg) return 0;
@@ -103,9 +74,9 @@ BOOL ZMR_PeekMessage(ZMR_MSG* pMsg) {
 }
 
 LRESULT ZMR_DispatchMessage(const ZMR_MSG* pMsg) {
-  const WindowRec* w = pMsg ? FindWindow(pMsg->hWnd) : nullptr;
-  if (!w || !w->pProc) return 0;
-  return w->pProc(pMsg->hWnd, pMsg->message, pMsg->wParam, pMsg->lParam);
+  ZMR_WNDPROC pProc = pMsg ? ZmrRt_WindowProc(pMsg->hWnd) : nullptr;
+  if (!pProc) return 0;
+  return pProc(pMsg->hWnd, pMsg->message, pMsg->wParam, pMsg->lParam);
 }
 
 void ZMR_PostQuitMessage(INT nExitCode) {
@@ -114,10 +85,9 @@ void ZMR_PostQuitMessage(INT nExitCode) {
 }
 
 LRESULT ZMR_DefWindowProc(ZMR_HWND hWnd, UINT nMsg, WPARAM, LPARAM) {
-  const WindowRec* w = FindWindow(hWnd);
-  if (nMsg == ZMR_WM_CLOSE && w) {
+  if (nMsg == ZMR_WM_CLOSE && ZmrRt_IsWindow(hWnd)) {
     ZmrPlat_HideWindow(hWnd);
-    if (w->pProc) w->pProc(hWnd, ZMR_WM_DESTROY, 0, 0);
+    if (ZMR_WNDPROC pProc = ZmrRt_WindowProc(hWnd)) pProc(hWnd, ZMR_WM_DESTROY, 0, 0);
   }
   return 0;
 }

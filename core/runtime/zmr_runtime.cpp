@@ -1,12 +1,12 @@
-// The process-wide runtime: running flag, main run function, screen size, time and version.
+// The process-wide runtime: running flag, main run function, time and version.
 #include "ZMR_Base.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
 
+#include "ZMR_Version.h"
 #include "platform/zmr_platform.h"
-#include "runtime/zmr_runtime_local.h"
 
 namespace {
 
@@ -14,8 +14,6 @@ INT DefaultRunFunc(ZMR_HANDLE) { return 0; }
 
 INT g_bRunning = 0;
 ZMR_RUNFUNC g_pRunFunc = DefaultRunFunc;
-INT g_nScnW = 640;
-INT g_nScnH = 480;
 
 }  // namespace
 
@@ -43,20 +41,6 @@ INT ZMR_Run() {
   return g_pRunFunc(nullptr);
 }
 
-ZMR_HWND ZMR_CreateWindow(ZMR_WNDPROC pProc, const char* sTitle, INT nWidth, INT nHeight) {
-  if (nWidth > 0) g_nScnW = nWidth;
-  if (nHeight > 0) g_nScnH = nHeight;
-  return ZmrRt_OpenWindow(pProc, sTitle, g_nScnW, g_nScnH);
-}
-
-INT ZMR_DestroyWindow(ZMR_HWND) { return 0; }
-
-INT ZMR_GetScreenSize(INT* pWidth, INT* pHeight) {
-  if (pWidth) *pWidth = g_nScnW;
-  if (pHeight) *pHeight = g_nScnH;
-  return 0;
-}
-
 DWORD ZMR_GetTickCount() { return ZmrPlat_GetTickCount(); }
 
 DWORD ZMR_GetTime() { return ZMR_GetTickCount(); }
@@ -80,7 +64,7 @@ DWORD ZMR_GetTimeString(char* sBuf) {
 }
 
 INT ZMR_GetVersion(INT* pVersion, INT* pDate) {
-  if (pVersion) *pVersion = 0x20000;
+  if (pVersion) *pVersion = ZMR_VERSION;
   if (pDate) *pDate = 0x20100831;
   return 0;
 }

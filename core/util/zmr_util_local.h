@@ -1,6 +1,6 @@
 // Small helpers shared by both libraries (not part of the public interface).
-#ifndef ZMR_UTIL_H
-#define ZMR_UTIL_H
+#ifndef ZMR_UTIL_LOCAL_H
+#define ZMR_UTIL_LOCAL_H
 
 #include <cstddef>
 #include <vector>

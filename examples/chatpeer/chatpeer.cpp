@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app_frame.h"
+#include "frame_rate.h"
 #include "app_window.h"
 
 ZMR_HANDLE m_hWnd = nullptr;

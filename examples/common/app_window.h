@@ -1,14 +1,11 @@
-// Window, device and input of the device examples: the same 320 by 240 "ZMR_Tutorial"
-// window with a device that clears to 0xFF006699 and the input object, made in one order
-// and destroyed in the reverse one.
+// Window, device and input of the device examples: the kit's window set-up (zmr_app.h)
+// for a 320 by 240 "ZMR_Tutorial" window whose procedure answers 0 to every message, and
+// the input object, made in one order and destroyed in the reverse one.
 #ifndef APP_WINDOW_H
 #define APP_WINDOW_H
 
 #include "ZMR_Base.h"
 #include "ZMX_Input.h"
-
-// The window procedure: 0 for every message.
-LRESULT WndProc(ZMR_HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 
 // Registers pRun as the per-frame function, then makes the window, the device (with its
 // clear colour) and the input object into the given places; negative on the first failure

@@ -113,10 +113,18 @@ INT CMain::Advance() {
   if (pKey[ZMXKEY_START]) return -1;
 
   const FLOAT fSpeed = (FLOAT)GetElapsedTime() * CAMERA_SPEED;
-  if (pKey[ZMXKEY_UP]) m_pCam->MoveForward(fSpeed, 1.0f);
-  if (pKey[ZMXKEY_DOWN]) m_pCam->MoveForward(-fSpeed, 1.0f);
-  if (pKey[ZMXKEY_LEFT]) m_pCam->MoveSideward(-fSpeed);
-  if (pKey[ZMXKEY_RIGHT]) m_pCam->MoveSideward(fSpeed);
+  // A pushed stick flies (y) and turns (x) as far as it is pushed. It also holds the
+  // direction slot it points to, so the direction keys move the camera only while it rests.
+  const FLOAT* pAjs = m_pInput->GetAjsPos();
+  if (pAjs[0] != 0 || pAjs[1] != 0) {
+    m_pCam->MoveForward(fSpeed * pAjs[1] / ZMXINPUT_AJS_MAX, 1.0f);
+    m_pCam->RotateYaw(2.0f, -fSpeed * pAjs[0] / ZMXINPUT_AJS_MAX);
+  } else {
+    if (pKey[ZMXKEY_UP]) m_pCam->MoveForward(fSpeed, 1.0f);
+    if (pKey[ZMXKEY_DOWN]) m_pCam->MoveForward(-fSpeed, 1.0f);
+    if (pKey[ZMXKEY_LEFT]) m_pCam->MoveSideward(-fSpeed);
+    if (pKey[ZMXKEY_RIGHT]) m_pCam->MoveSideward(fSpeed);
+  }
   if (pKey[ZMXKEY_FA]) m_pCam->RotateYaw(2.0f, fSpeed);
   if (pKey[ZMXKEY_FB]) m_pCam->RotateYaw(2.0f, -fSpeed);
   if (pKey[ZMXKEY_FY]) m_pCam->RotatePitch(2.0f, fSpeed);

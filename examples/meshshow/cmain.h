@@ -1,5 +1,5 @@
 // The model viewer: four animated copies of one model over a floor grid and an axis
-// cross, with a camera that the keys fly.
+// cross, with a camera that the keys and the analog stick fly.
 #ifndef CMAIN_H
 #define CMAIN_H
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "ZMR_Base.h"
-#include "util/zmr_log.h"
+#include "zmr_shared.h"
 
 namespace {
 

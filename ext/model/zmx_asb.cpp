@@ -12,8 +12,7 @@
 
 #include "model/zmx_model.h"
 #include "model/zmx_ast.h"
-#include "util/zmr_log.h"
-#include "util/zmr_util_local.h"
+#include "zmr_shared.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the file layout is the memory image");
 static_assert(sizeof(ZMXASE_HEADER) == 40 && sizeof(ZMXASE_KEY) == 20 && sizeof(ZMXASE_FACE) == 6 &&

@@ -14,8 +14,7 @@
 #include "ZMR_Util.h"
 #include "model/zmx_ase_scan.h"
 #include "model/zmx_model.h"
-#include "util/zmr_log.h"
-#include "util/zmr_util_local.h"
+#include "zmr_shared.h"
 
 #define ZMXASE_KEY_ENTRY(s) \
   { s, (INT)sizeof(s) - 1 }

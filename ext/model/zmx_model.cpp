@@ -5,8 +5,7 @@
 #include "ZMR_Util.h"
 #include "model/zmx_model.h"
 #include "model/zmx_play.h"
-#include "util/zmr_log.h"
-#include "util/zmr_util_local.h"
+#include "zmr_shared.h"
 
 ZMXASE_HEADER::ZMXASE_HEADER() : nFrmF(0), nFrmL(0), nFrmS(0), nFrmT(0), nMtl(0), nGeo(0) {
   memset(sVer, 0, sizeof(sVer));

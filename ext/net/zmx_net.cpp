@@ -15,7 +15,7 @@
 #include <ctime>
 #include <initializer_list>
 
-#include "util/zmr_log.h"
+#include "zmr_shared.h"
 
 namespace {
 

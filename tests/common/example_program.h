@@ -17,7 +17,22 @@
 #include "scratch_dir.h"
 
 // One of the example programs, started in a folder of its own with its console in a file
-// there, under a UTF-8 locale.
+// there, under a UTF-8 locale. Its cache folder (XDG_CACHE_HOME, where Mesa keeps its shader
+// cache) is in that folder too: under `unshare -r` a normal user maps to uid 0, whose home
+// Mesa would try and fail to write, with a "Failed" line on the console.
+// The lines of a console that hold the text, for a failure message where the whole console
+// would be too long to read.
+inline std::string LinesWith(const std::string& console, const std::string& text) {
+  std::string lines;
+  for (size_t at = console.find(text); at != std::string::npos; at = console.find(text, at + 1)) {
+    const size_t begin = console.rfind('\n', at) + 1;  // npos + 1 is 0: the first line
+    const size_t end = console.find('\n', at);
+    lines += console.substr(begin, end == std::string::npos ? end : end + 1 - begin);
+    at = end == std::string::npos ? console.size() : end;
+  }
+  return lines;
+}
+
 class Program {
  public:
   Program(const char* sExe, const std::string& sDir) : m_sLog(sDir + "/console.txt") {
@@ -28,6 +43,7 @@ class Program {
       dup2(fileno(f), 1);
       dup2(fileno(f), 2);
       setenv("LC_ALL", "C.UTF-8", 1);
+      setenv("XDG_CACHE_HOME", (sDir + "/cache").c_str(), 1);
       std::vector<std::string> command = ProgramCommand(sExe);
       std::vector<char*> argv;
       for (std::string& a : command) argv.push_back(a.data());

@@ -7,7 +7,7 @@
 
 #include "ZMR_Base.h"
 #include "ZMX_Input.h"
-#include "zmr_shared.h"
+#include "shared/zmr_shared.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ZMR_Base.h"
-#include "zmr_shared.h"
+#include "shared/zmr_shared.h"
 #include "zmr_test_x11.h"
 
 namespace {

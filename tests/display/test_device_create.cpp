@@ -10,7 +10,7 @@
 #include "../common/device_capture.h"
 #include "ZMR_Base.h"
 #include "device/zmr_device.h"
-#include "platform/egl/zmr_egl.h"
+#include "display/zmr_egl.h"
 
 TEST(DeviceCreate, SuccessPrintsEachStepAndLeavesAnEs11ContextCurrent) {
   ZMR_HWND hWnd = ZMR_CreateWindow(DefaultProc, "device", 320, 240);

@@ -184,7 +184,7 @@ TEST(Frame, FrameRateIsMeasuredOverTenFrames) {
 
 TEST(Frame, WindowFailureCleansUpTwiceAndStillReturnsZero) {
   // The frame's title is taken, so its window cannot be made.
-  ASSERT_NE(ZMR_CreateWindow(WndProc, "ZMR_Tutorial", 0, 0), nullptr);
+  ASSERT_NE(ZMR_CreateWindow(ZMR_DefWindowProc, "ZMR_Tutorial", 0, 0), nullptr);
   CTestApp app;
   EXPECT_EQ(app.Create(nullptr, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(app.Wnd(), nullptr);

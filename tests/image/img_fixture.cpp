@@ -1,10 +1,19 @@
 // Byte-level image file fixtures (TGA and BMP headers, PNG and JPEG writers).
 #include "img_fixture.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <jpeglib.h>
 #include <png.h>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
 
@@ -89,4 +98,67 @@ void WritePng(const std::string& path, const uint8_t* pixels, int w, int h, int 
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   fclose(fp);
+}
+
+namespace {
+
+bool WriteProc(const char* file, const std::string& text) {
+  std::ofstream out(file);
+  out << text;
+  return (bool)out.flush();
+}
+
+// A mount namespace of this process's own; a user other than root gets it inside a user
+// namespace that maps only its own ids.
+std::string EnterMountNamespace() {
+  if (geteuid() == 0 && unshare(CLONE_NEWNS) == 0) return "";
+  std::string uid = std::to_string(geteuid()), gid = std::to_string(getegid());
+  if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return std::string("unshare: ") + strerror(errno);
+  if (!WriteProc("/proc/self/setgroups", "deny") ||
+      !WriteProc("/proc/self/uid_map", uid + " " + uid + " 1\n") ||
+      !WriteProc("/proc/self/gid_map", gid + " " + gid + " 1\n"))
+    return "the user namespace's id maps cannot be written";
+  return "";
+}
+
+}  // namespace
+
+ReadOnlyFolder::ReadOnlyFolder(const std::string& dir) : m_sDir(dir) {
+  m_sError = EnterMountNamespace();
+  if (!m_sError.empty()) return;
+  // Private first, so that the mount stays in this namespace.
+  struct statvfs vfs;
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+      statvfs(dir.c_str(), &vfs) != 0) {
+    m_sError = std::string("bind mount: ") + strerror(errno);
+    return;
+  }
+  // The remount keeps the flags the folder's file system has: a user namespace may not
+  // drop them.
+  unsigned long flags = MS_BIND | MS_REMOUNT | MS_RDONLY;
+  const struct {
+    unsigned long st, ms;
+  } keep[] = {{ST_NOSUID, MS_NOSUID},   {ST_NODEV, MS_NODEV},           {ST_NOEXEC, MS_NOEXEC},
+              {ST_NOATIME, MS_NOATIME}, {ST_NODIRATIME, MS_NODIRATIME}, {ST_RELATIME, MS_RELATIME}};
+  for (const auto& k : keep)
+    if (vfs.f_flag & k.st) flags |= k.ms;
+  if (mount(nullptr, dir.c_str(), nullptr, flags, nullptr) != 0) {
+    m_sError = std::string("read-only remount: ") + strerror(errno);
+    umount2(dir.c_str(), MNT_DETACH);
+    return;
+  }
+  // Proof that the folder now refuses writes, even to root.
+  std::string probe = dir + "/.probe";
+  int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd >= 0 || errno != EROFS) {
+    if (fd >= 0) close(fd);
+    umount2(dir.c_str(), MNT_DETACH);
+    unlink(probe.c_str());
+    m_sError = "the folder still takes new files";
+  }
+}
+
+ReadOnlyFolder::~ReadOnlyFolder() {
+  if (m_sError.empty()) umount2(m_sDir.c_str(), MNT_DETACH);
 }

@@ -27,4 +27,21 @@ void WriteJpeg(const std::string& path, const uint8_t* pixels, int w, int h, int
 // Writes 8-bit RGB or RGBA pixels (top row first) as a PNG.
 void WritePng(const std::string& path, const uint8_t* pixels, int w, int h, int channels);
 
+// The folder dir made read-only for this process alone while the object lives: a
+// read-only bind mount of it in a private mount namespace, since tests run as root in CI,
+// where permission bits stop no write. Made before the process starts threads (a user
+// namespace, which a user other than root needs, takes only a single thread).
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(const std::string& dir);
+  ~ReadOnlyFolder();
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+  // Empty when the folder is read-only, else what failed.
+  const std::string& Error() const { return m_sError; }
+
+ private:
+  std::string m_sDir, m_sError;
+};
+
 #endif

@@ -17,6 +17,15 @@ uint16_t Packed(PZMR_IMAGE image, int i) {
   return v;
 }
 
+// A 1 x 1 24-bit TGA of one colour.
+Bytes OnePixelTga(BYTE r, BYTE g, BYTE b) {
+  Bytes file = TgaHeader(2, 1, 1, 24, 0);
+  file.insert(file.end(), {b, g, r});
+  return file;
+}
+
+uint16_t Rgb565(int r, int g, int b) { return (uint16_t)(r >> 3 << 11 | g >> 2 << 5 | b >> 3); }
+
 size_t FilesIn(const std::string& dir) {
   size_t n = 0;
   for (auto& e : std::filesystem::directory_iterator(dir)) n += e.is_regular_file();
@@ -228,18 +237,133 @@ TEST_F(ImageObject, FactoryFailures) {
   EXPECT_EQ(0, ZMR_DestroyImage(nullptr));
 }
 
-TEST_F(ImageObject, PathTooLongToSplitWholeIsRefused) {
+// A name too long to split whole would name some other cache file: none is written and
+// the picture is used from memory.
+TEST_F(ImageObject, PathTooLongToSplitWholeWritesNoCache) {
   std::string sub = dir.Path(std::string(170, 'd'));
   std::filesystem::create_directory(sub);
   std::string path = sub + "/t.tga";
-  Bytes file = TgaHeader(2, 1, 1, 24, 0);
-  file.insert(file.end(), {1, 2, 3});
-  WriteBytes(path, file);
+  WriteBytes(path, OnePixelTga(8, 4, 8));
   PZMR_IMAGE img = nullptr;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(ZMR_EFILE, ZMR_CreateImage(nullptr, &img, &path[0], nullptr, nullptr, nullptr));
-  testing::internal::GetCapturedStdout();
+  INT hr = ZMR_CreateImage(nullptr, &img, &path[0], nullptr, nullptr, nullptr);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(0, hr);
+  EXPECT_NE(std::string::npos, out.find("not written (File name too long)")) << out;
+  ASSERT_NE(nullptr, img);
+  EXPECT_EQ(Rgb565(8, 4, 8), Packed(img, 0));
+  ZMR_DestroyImage(&img);
   EXPECT_EQ(1u, FilesIn(sub));
+}
+
+// Whatever stands under the cache name, the cache is written as a file of its own and
+// nothing another name leads to changes.
+TEST_F(ImageObject, CacheIsNeverWrittenThroughALink) {
+  const std::string kept = "fourteen bytes";
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& target, const std::string& cache);
+  } cases[] = {
+      {"symbolic link",
+       [](const std::string& t, const std::string& c) { std::filesystem::create_symlink(t, c); }},
+      {"hard link",
+       [](const std::string& t, const std::string& c) { std::filesystem::create_hard_link(t, c); }},
+      {"dangling link",
+       [](const std::string& t, const std::string& c) {
+         std::filesystem::create_symlink(t + ".none", c);
+       }},
+  };
+  WriteBytes(dir.Path("tex.tga"), OnePixelTga(10, 20, 30));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir.Path("tex.qmtf"));
+    WriteBytes(dir.Path("target"), kept.data(), kept.size());
+    c.make(dir.Path("target"), dir.Path("tex.qmtf"));
+    testing::internal::CaptureStdout();
+    image = Load("tex.tga");
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(Rgb565(10, 20, 30), Packed(image, 0));
+    ZMR_DestroyImage(&image);
+    EXPECT_EQ(kept, ReadText(dir.Path("target")));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("target.none")));
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.Path("tex.qmtf"))));
+    EXPECT_EQ(64u + 2, ReadBytes(dir.Path("tex.qmtf")).size());
+  }
+}
+
+TEST_F(ImageObject, DirectoryOfTheCacheNameIsLeftAloneAndReported) {
+  std::filesystem::create_directory(dir.Path("tex.qmtf"));
+  WriteBytes(dir.Path("tex.qmtf/inside"), "x", 1);
+  WriteBytes(dir.Path("tex.tga"), OnePixelTga(10, 20, 30));
+  testing::internal::CaptureStdout();
+  image = Load("tex.tga");
+  std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_NE(nullptr, image);
+  EXPECT_EQ(Rgb565(10, 20, 30), Packed(image, 0));
+  EXPECT_EQ(ZMR_IMG_QMTF, image->GetFileType());
+  EXPECT_EQ("Texture cache " + dir.Path("tex.qmtf") +
+                " not written (Is a directory): the picture is used from memory.\n",
+            out);
+  EXPECT_EQ("x", ReadText(dir.Path("tex.qmtf/inside")));
+}
+
+// A game installed read-only: its pictures load from memory, one line each says why
+// the cache was not written, and an older cache file there is neither read nor changed.
+TEST_F(ImageObject, ReadOnlyFolderLoadsFromMemory) {
+  WriteBytes(dir.Path("tex.tga"), OnePixelTga(10, 20, 30));
+  const uint16_t stale = 0x1234;
+  KzImg_SaveQmt(&stale, ZMR_IMG_FMT_RGB, ZMR_IMG_TYPE_565, 1, 1, 2, 0,
+                dir.Path("old.qmtf").c_str());
+  WriteBytes(dir.Path("old.tga"), OnePixelTga(10, 20, 30));
+  Bytes staleFile = ReadBytes(dir.Path("old.qmtf"));
+  ReadOnlyFolder readOnly(dir.Dir());
+  ASSERT_EQ("", readOnly.Error());
+
+  for (const char* name : {"tex", "old"}) {
+    SCOPED_TRACE(name);
+    testing::internal::CaptureStdout();
+    image = Load(std::string(name) + ".tga");
+    std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(Rgb565(10, 20, 30), Packed(image, 0));
+    EXPECT_EQ(ZMR_IMG_TYPE_565, image->GetType());
+    EXPECT_EQ(2, image->GetImgD());
+    ZMR_DestroyImage(&image);
+    EXPECT_EQ("Texture cache " + dir.Path(std::string(name) + ".qmtf") +
+                  " not written (Read-only file system): the picture is used from memory.\n",
+              out);
+  }
+  EXPECT_FALSE(FileExists(dir.Path("tex.qmtf")));
+  EXPECT_EQ(staleFile, ReadBytes(dir.Path("old.qmtf")));
+}
+
+// A game that ships only the converted files names the source pictures all the same.
+TEST_F(ImageObject, AbsentSourceLoadsItsQmtf) {
+  const uint16_t px[2] = {0xABCD, 0x1234};
+  KzImg_SaveQmt(px, ZMR_IMG_FMT_RGBA, ZMR_IMG_TYPE_5551, 2, 1, 2, 0xFF00FF,
+                dir.Path("tex.qmtf").c_str());
+  for (const char* name : {"tex.png", "tex.TGA", "tex.jpg"}) {
+    SCOPED_TRACE(name);
+    testing::internal::CaptureStdout();
+    image = Load(name);
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(ZMR_IMG_QMTF, image->GetFileType());
+    EXPECT_EQ(ZMR_IMG_TYPE_5551, image->GetType());
+    EXPECT_EQ(0xFF00FF, image->GetImgC());
+    EXPECT_EQ(0, memcmp(px, image->GetPixels(), 4));
+    ZMR_DestroyImage(&image);
+  }
+  EXPECT_EQ(1u, FilesIn(dir.Dir()));
+
+  // Neither the source nor its cache: the source's failure, as before.
+  INT hr = 0;
+  testing::internal::CaptureStdout();
+  Load("other.png", nullptr, &hr);
+  EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("Image Failed: "));
+  EXPECT_EQ(ZMR_EFILE, hr);
 }
 
 }  // namespace

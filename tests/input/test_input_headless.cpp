@@ -1,6 +1,7 @@
-// The desktop input reader on the headless back end, with keys and the button fed as a
-// window system would deliver them: quick taps between two updates are latched, held
-// keys and the touch read as on the desktop, and nothing reads down unless fed.
+// The desktop input reader on the headless back end, with keys, the button and the stick
+// fed as a window system and a gamepad would deliver them: quick taps between two updates
+// are latched, held keys and the touch read as on the desktop, the stick as a gamepad's,
+// and nothing reads down unless fed.
 #include <gtest/gtest.h>
 
 #include "ZMR_Base.h"
@@ -100,13 +101,59 @@ TEST_F(InputHeadless, HeldKeyAndTouchBehaveAsBefore) {
   ZmrHeadless_KeyEvent(hWnd, 'D', 0);
 }
 
+TEST_F(InputHeadless, FedStickIsTheAnalogStickAndSetsItsDirection) {
+  ZMXINPUT_RECORD rec = {0, 0, 0};
+  EXPECT_EQ(ZMX_InputReadAjs(&rec), -1) << "a stick before any was fed";
+
+  struct Step {
+    INT x, y;
+    FLOAT fX, fY;  // the stick read back, clamped to -127..127
+    INT nSlot;     // the direction slot it holds, -1 for none
+  } steps[] = {
+      {100, 0, 100, 0, ZMXKEY_RIGHT},
+      {100, 0, 100, 0, ZMXKEY_RIGHT},
+      {-300, 300, -127, 127, ZMXKEY_UP_LEFT},
+      {10, -60, 10, -60, ZMXKEY_DOWN},
+      {0, 0, 0, 0, -1},
+  };
+  FLOAT fOldX = 0, fOldY = 0;
+  INT nOldSlot = -1;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(testing::Message() << s.x << ", " << s.y);
+    ZmrHeadless_StickEvent(s.x, s.y);
+    in->Update();
+    EXPECT_EQ(in->GetAjsPos()[0], s.fX);
+    EXPECT_EQ(in->GetAjsPos()[1], s.fY);
+    EXPECT_EQ(in->GetAjsGrd()[0], s.fX - fOldX);
+    EXPECT_EQ(in->GetAjsGrd()[1], s.fY - fOldY);
+    EXPECT_EQ(in->IsAjsMove(), (ZMR_STATE)(s.fX != fOldX || s.fY != fOldY));
+    for (INT k = 0; k < ZMXINPUT_MAX_KEY; ++k) {
+      ZMR_STATE want = ZMXINPUT_KEYNONE;
+      if (k == s.nSlot) want = k == nOldSlot ? ZMXINPUT_KEYPRESS : ZMXINPUT_KEYDOWN;
+      if (k == nOldSlot && k != s.nSlot) want = ZMXINPUT_KEYUP;
+      EXPECT_EQ(in->KeyState(k), want) << k;
+    }
+    fOldX = s.fX;
+    fOldY = s.fY;
+    nOldSlot = s.nSlot;
+  }
+  EXPECT_EQ(ZMX_InputReadAjs(&rec), 0);
+  EXPECT_EQ(rec.nX, 0);
+  EXPECT_EQ(rec.nY, 0);
+}
+
 // Runs last: a newer window takes the focus, and the reader then reads nothing.
 TEST_F(InputHeadless, WindowWithoutFocusReadsNothing) {
   ZmrHeadless_KeyEvent(hWnd, 'S', 1);
+  ZmrHeadless_StickEvent(50, 0);
   in->Update();
   ASSERT_EQ(in->KeyState(ZMXKEY_DOWN), (ZMR_STATE)ZMXINPUT_KEYDOWN);
+  ASSERT_EQ(in->GetAjsPos()[0], 50);
   ASSERT_NE(ZMR_CreateWindow(Proc, "focus thief", 64, 48), nullptr);
   in->Update();
   EXPECT_EQ(in->KeyState(ZMXKEY_DOWN), (ZMR_STATE)ZMXINPUT_KEYUP);
+  EXPECT_EQ(in->KeyState(ZMXKEY_RIGHT), (ZMR_STATE)ZMXINPUT_KEYUP);
+  EXPECT_EQ(in->GetAjsPos()[0], 0);
   ZmrHeadless_KeyEvent(hWnd, 'S', 0);
+  ZmrHeadless_StickEvent(0, 0);
 }

@@ -74,11 +74,7 @@ class KmsInput : public ::testing::Test {
     e.value = value;
     return e;
   }
-  ZmrPlatPad Pad() {
-    ZmrPlatPad p;
-    in.ReadPad(&p);
-    return p;
-  }
+  DWORD PadKeys() { return in.ReadPadKeys(); }
 
   CZmrKmsInput in;
   std::vector<Msg> msgs;
@@ -146,14 +142,14 @@ TEST_F(KmsInput, PadButtonsHoldTheirSlots) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.nSlot);
     Send(fd, {Ev(EV_KEY, c.nCode, 1)});
-    EXPECT_EQ(Pad().nSlots, 1u << c.nSlot);
+    EXPECT_EQ(PadKeys(), 1u << c.nSlot);
     Send(fd, {Ev(EV_KEY, c.nCode, 0)});
-    EXPECT_EQ(Pad().nSlots, 0u);
+    EXPECT_EQ(PadKeys(), 0u);
   }
   // A press and release between two readings still reads down once.
   Send(fd, {Ev(EV_KEY, BTN_SOUTH, 1), Ev(EV_SYN, SYN_REPORT, 0), Ev(EV_KEY, BTN_SOUTH, 0)});
-  EXPECT_EQ(Pad().nSlots, 1u << 12);
-  EXPECT_EQ(Pad().nSlots, 0u);
+  EXPECT_EQ(PadKeys(), 1u << 12);
+  EXPECT_EQ(PadKeys(), 0u);
 }
 
 TEST_F(KmsInput, DpadAndStickGiveEightDirectionsADiagonalAlone) {
@@ -167,16 +163,16 @@ TEST_F(KmsInput, DpadAndStickGiveEightDirectionsADiagonalAlone) {
   for (const auto& d : dirs) {
     SCOPED_TRACE(d.nSlot);
     Send(fd, {Ev(EV_ABS, ABS_HAT0X, d.x), Ev(EV_ABS, ABS_HAT0Y, d.y)});
-    EXPECT_EQ(Pad().nSlots, 1u << d.nSlot);
+    EXPECT_EQ(PadKeys(), 1u << d.nSlot);
     Send(fd, {Ev(EV_ABS, ABS_HAT0X, 0), Ev(EV_ABS, ABS_HAT0Y, 0)});
     Send(fd, {Ev(EV_ABS, ABS_X, d.x * 30000), Ev(EV_ABS, ABS_Y, d.y * 30000)});
-    EXPECT_EQ(Pad().nSlots, 1u << d.nSlot);
+    EXPECT_EQ(PadKeys(), 1u << d.nSlot);
     Send(fd, {Ev(EV_ABS, ABS_X, 0), Ev(EV_ABS, ABS_Y, 0)});
-    EXPECT_EQ(Pad().nSlots, 0u);
+    EXPECT_EQ(PadKeys(), 0u);
   }
   // d-pad buttons: up and left together are the up-left diagonal alone.
   Send(fd, {Ev(EV_KEY, BTN_DPAD_UP, 1), Ev(EV_KEY, BTN_DPAD_LEFT, 1)});
-  EXPECT_EQ(Pad().nSlots, 1u << 1);
+  EXPECT_EQ(PadKeys(), 1u << 1);
 }
 
 TEST_F(KmsInput, StickRecordHasARadialDeadZoneAndScalesBeyondIt) {
@@ -203,19 +199,35 @@ TEST_F(KmsInput, StickRecordHasARadialDeadZoneAndScalesBeyondIt) {
     input_event evs[] = {Ev(EV_ABS, ABS_X, c.rawX), Ev(EV_ABS, ABS_Y, c.rawY), Ev(EV_SYN, SYN_REPORT, 0)};
     ASSERT_EQ(write(fds[1], evs, sizeof(evs)), (ssize_t)sizeof(evs));
     pad.Poll();
-    ZmrPlatPad p;
-    EXPECT_TRUE(pad.ReadPad(&p));
-    EXPECT_NEAR(p.nStickX, c.x, 1);
-    EXPECT_NEAR(p.nStickY, c.y, 1);
+    INT x = -1, y = -1;
+    EXPECT_TRUE(pad.ReadPadStick(&x, &y));
+    EXPECT_NEAR(x, c.x, 1);
+    EXPECT_NEAR(y, c.y, 1);
     if (c.x == 0 && c.y == 0) {
-      EXPECT_EQ(p.nStickX, 0);
-      EXPECT_EQ(p.nStickY, 0);
+      EXPECT_EQ(x, 0);
+      EXPECT_EQ(y, 0);
     }
     close(fds[1]);
   }
-  ZmrPlatPad none;
-  EXPECT_FALSE(in.ReadPad(&none));  // no pad: nothing
-  EXPECT_EQ(none.nStickX, 0);
+  INT x = 5, y = 5;
+  EXPECT_FALSE(in.ReadPadStick(&x, &y));  // no pad: nothing written
+  EXPECT_EQ(x, 5);
+}
+
+TEST_F(KmsInput, TheFirstPadIsTheHandheldsTheOthersWaitUntilItGoes) {
+  int first = Plug(PadCaps(-32768, 32767), "event0");
+  int second = Plug(PadCaps(-32768, 32767), "event1");
+  Send(second, {Ev(EV_KEY, BTN_EAST, 1), Ev(EV_ABS, ABS_X, 32767)});
+  EXPECT_EQ(PadKeys(), 0u);
+  Send(first, {Ev(EV_KEY, BTN_SOUTH, 1)});
+  EXPECT_EQ(PadKeys(), 1u << 12);
+  close(first);  // unplugged while its button is held
+  in.Poll();
+  EXPECT_EQ(PadKeys(), (1u << 13) | (1u << 6));  // the second pad's button and stick right
+  INT x, y;
+  ASSERT_TRUE(in.ReadPadStick(&x, &y));
+  EXPECT_EQ(x, 127);
+  close(second);
 }
 
 TEST_F(KmsInput, TabletTouchLandsOnTheScreenPixel) {
@@ -286,7 +298,7 @@ TEST_F(KmsInput, AnUnpluggedDeviceReleasesWhatOnlyItHeld) {
   Send(pad, {Ev(EV_KEY, BTN_SOUTH, 1), Ev(EV_ABS, ABS_X, 32767)});
   in.IsKeyDown('W');
   in.IsKeyDown('A');
-  Pad();
+  PadKeys();
   msgs.clear();
   close(a);  // the stream ends as an unplugged device's does
   close(pad);
@@ -297,10 +309,9 @@ TEST_F(KmsInput, AnUnpluggedDeviceReleasesWhatOnlyItHeld) {
   ASSERT_EQ(msgs.size(), 1u);
   EXPECT_EQ(msgs[0].nMsg, (UINT)ZMR_WM_KEYUP);
   EXPECT_EQ(msgs[0].wParam, (WPARAM)'A');
-  ZmrPlatPad p;
-  EXPECT_FALSE(in.ReadPad(&p));
-  EXPECT_EQ(p.nSlots, 0u);
-  EXPECT_EQ(p.nStickX, 0);
+  EXPECT_EQ(PadKeys(), 0u);
+  INT x, y;
+  EXPECT_FALSE(in.ReadPadStick(&x, &y));
   close(b);
 }
 

@@ -2,32 +2,43 @@
 // received text (escapes, CP949 conversion, lead bytes cut between chunks).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
-#include "app_frame.h"
+#include "frame_rate.h"
 #include "console_text.h"
 
 namespace {
 
-TEST(AppFrameRate, MeasuresEveryTenthFrame) {
-  CAppFrameRate rate;
-  for (DWORD t = 0; t < 90; t += 10) EXPECT_EQ(rate.Step(1000 + t), 0.0f);
-  EXPECT_FLOAT_EQ(rate.Step(1090), 10 * 1000.0f / 90);  // the first window: nine intervals
-  for (DWORD t = 1100; t < 1190; t += 10) EXPECT_FLOAT_EQ(rate.Step(t), 10 * 1000.0f / 90);
-  EXPECT_FLOAT_EQ(rate.Step(1190), 100.0f);
+TEST(FrameRate, MeasuresEveryTenthFrame) {
+  CFrameRate rate;
+  for (DWORD t = 0; t < 90; t += 10) EXPECT_FALSE(rate.Step(1000 + t));
+  EXPECT_EQ(rate.Fps(), 0.0f);
+  EXPECT_TRUE(rate.Step(1090));  // the first measurement: nine intervals
+  EXPECT_DOUBLE_EQ(rate.SecondsPerFrame(), 0.009);
+  EXPECT_FLOAT_EQ(rate.Fps(), 10 * 1000.0f / 90);
+  for (DWORD t = 1100; t < 1190; t += 10) EXPECT_FALSE(rate.Step(t));
+  EXPECT_FLOAT_EQ(rate.Fps(), 10 * 1000.0f / 90);  // kept between measurements
+  EXPECT_TRUE(rate.Step(1190));
+  EXPECT_DOUBLE_EQ(rate.SecondsPerFrame(), 0.010);
+  EXPECT_FLOAT_EQ(rate.Fps(), 100.0f);
 }
 
-TEST(AppFrameRate, WaitsForATickWhenTenFramesTookNone) {
-  CAppFrameRate rate;
-  for (int i = 0; i < 25; ++i) EXPECT_EQ(rate.Step(500), 0.0f) << "frame " << i + 1;
-  EXPECT_FLOAT_EQ(rate.Step(502), 26 * 1000.0f / 2);
+TEST(FrameRate, TenFramesWithinOneTickMeasureAnInfiniteRate) {
+  CFrameRate rate;
+  for (int i = 0; i < 9; ++i) EXPECT_FALSE(rate.Step(500)) << "frame " << i + 1;
+  EXPECT_TRUE(rate.Step(500));
+  EXPECT_EQ(rate.SecondsPerFrame(), 0.0);
+  EXPECT_TRUE(std::isinf(rate.Fps()) && rate.Fps() > 0);
+  for (int i = 0; i < 9; ++i) rate.Step(502 + i);
+  EXPECT_TRUE(rate.Step(520));
+  EXPECT_FLOAT_EQ(rate.Fps(), 10 * 1000.0f / 20);
 }
 
-TEST(AppFrameRate, AbsorbsAWrapOfTheTickCount) {
-  CAppFrameRate rate;
-  FLOAT f = 0;
-  for (DWORD i = 0; i < 10; ++i) f = rate.Step(0xFFFFFFF0u + i * 4);  // wraps at frame 5
-  EXPECT_FLOAT_EQ(f, 10 * 1000.0f / 36);
+TEST(FrameRate, AbsorbsAWrapOfTheTickCount) {
+  CFrameRate rate;
+  for (DWORD i = 0; i < 10; ++i) rate.Step(0xFFFFFFF0u + i * 4);  // wraps at frame 5
+  EXPECT_FLOAT_EQ(rate.Fps(), 10 * 1000.0f / 36);
 }
 
 std::string Convert(CConsoleText& c, const std::string& in, BYTE* lead = nullptr) {

@@ -82,7 +82,7 @@ TEST_F(RelayHostProgram, PrintsItsBannerServesEndsOnStartAndRestartsAtOnce) {
   RawClient b;
   ASSERT_TRUE(b.Connect()) << again.Console();
   ASSERT_TRUE(again.WaitFor("New Client: ")) << again.Console();
-  EXPECT_EQ(again.Console().find("Failed"), std::string::npos);
+  EXPECT_EQ(again.Console().find("Failed"), std::string::npos) << again.Console();
 }
 
 TEST_F(RelayHostProgram, ASecondServerOnThePortSaysBindFailedAndExitsZero) {
@@ -239,7 +239,7 @@ TEST_F(RelayHostProgram, SixtyThreeClientsLoseNothingWhileSomeReset) {
   ASSERT_TRUE(s.WaitFor("Number: 0\n")) << s.Console().substr(s.Console().size() - 2000);
   EXPECT_EQ(OpenDescriptors(s), fdsAtStart);
   EXPECT_EQ(CountOf(s.Console(), "Socket Close: "), kClients);
-  EXPECT_EQ(CountOf(s.Console(), "Failed"), 0);
+  EXPECT_EQ(CountOf(s.Console(), "Failed"), 0) << LinesWith(s.Console(), "Failed");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/zmr_pad.h"
 #include "platform/zmr_platform.h"
 #include "platform/zmr_press_latch.h"
 
@@ -28,6 +29,9 @@ bool g_bButtonDown = false;
 CZmrPressLatch<1> g_buttonPresses;
 INT g_nPointerX = 0;
 INT g_nPointerY = 0;
+bool g_bPad = false;  // a stick position was fed
+INT g_nStickX = 0;
+INT g_nStickY = 0;
 
 void Feed(ZMR_HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
   g_events.push_back({hWnd, nMsg, wParam, lParam, 0});
@@ -73,9 +77,13 @@ BOOL ZmrPlat_GetCursorPos(ZMR_HWND, INT* x, INT* y) {
 
 BOOL ZmrPlat_IsLeftButtonDown() { return g_buttonPresses.Read(0, g_bButtonDown); }
 
-BOOL ZmrPlat_ReadPad(ZmrPlatPad* pPad) {
-  *pPad = {0, 0, 0};
-  return 0;
+DWORD ZmrPlat_ReadPadKeys() { return ZmrPad_Bit(ZmrPad_StickSlot(g_nStickX, g_nStickY)); }
+
+BOOL ZmrPlat_ReadPadStick(INT* x, INT* y) {
+  if (!g_bPad) return 0;
+  *x = g_nStickX;
+  *y = g_nStickY;
+  return 1;
 }
 
 BOOL ZmrPlat_GetEglTarget(ZMR_HWND hWnd, ZmrPlatEglTarget* pTarget) {
@@ -110,3 +118,10 @@ void ZmrHeadless_ButtonEvent(ZMR_HWND hWnd, BOOL bDown) {
 }
 
 void ZmrHeadless_CloseEvent(ZMR_HWND hWnd) { Feed(hWnd, ZMR_WM_CLOSE, 0, 0); }
+
+void ZmrHeadless_StickEvent(INT x, INT y) {
+  const INT nMax = ZMXINPUT_AJS_MAX;
+  g_bPad = true;
+  g_nStickX = x < -nMax ? -nMax : x > nMax ? nMax : x;
+  g_nStickY = y < -nMax ? -nMax : y > nMax ? nMax : y;
+}

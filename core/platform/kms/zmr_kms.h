@@ -101,7 +101,11 @@ class CZmrKmsInput {
     *x = m_nTouchX;
     *y = m_nTouchY;
   }
-  BOOL ReadPad(ZmrPlatPad* pPad);
+  // The pad that stands in for the handheld: the first one connected, the others waiting
+  // until it goes. Its key slots (ZmrPad_Bit of each) down or pressed since the previous
+  // reading, and its stick record; false from the stick without a pad.
+  DWORD ReadPadKeys();
+  BOOL ReadPadStick(INT* x, INT* y);
   size_t DeviceCount() const { return m_devices.size(); }
 
  private:
@@ -129,6 +133,7 @@ class CZmrKmsInput {
   void TryOpen(const char* sName);
   void ReadWatch();
   bool AnyKeyDown(INT vk) const;
+  const Device* ActivePad() const;
   void Send(UINT nMsg, WPARAM wParam, LPARAM lParam) {
     if (m_pSink) m_pSink(m_pSinkContext, nMsg, wParam, lParam);
   }

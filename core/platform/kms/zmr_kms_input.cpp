@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstring>
 
@@ -57,9 +58,9 @@ struct ButtonSlot {
   INT nSlot;
 };
 const ButtonSlot kButtonSlots[] = {
-    {BTN_SOUTH, ZMRPAD_FA},     {BTN_EAST, ZMRPAD_FB},     {BTN_WEST, ZMRPAD_FX},
-    {BTN_NORTH, ZMRPAD_FY},     {BTN_TL, ZMRPAD_FL},       {BTN_TR, ZMRPAD_FR},
-    {BTN_START, ZMRPAD_START},  {BTN_SELECT, ZMRPAD_SELECT}, {BTN_MODE, ZMRPAD_HOME},
+    {BTN_SOUTH, ZMXKEY_FA},    {BTN_EAST, ZMXKEY_FB},       {BTN_WEST, ZMXKEY_FX},
+    {BTN_NORTH, ZMXKEY_FY},    {BTN_TL, ZMXKEY_FL},         {BTN_TR, ZMXKEY_FR},
+    {BTN_START, ZMXKEY_START}, {BTN_SELECT, ZMXKEY_SELECT}, {BTN_MODE, ZMXKEY_HOME},
 };
 
 INT SlotOfButton(UINT nCode) {
@@ -75,10 +76,17 @@ INT ScaleToPixels(INT nValue, INT nMin, INT nMax, INT nPixels) {
   return (INT)(((v - nMin) * (nPixels - 1) * 2 + (nMax - nMin)) / (2LL * (nMax - nMin)));
 }
 
+// One stick axis as -32767..32767 of the device's range, whatever its ends.
+INT CentredAxis(INT nValue, INT nMin, INT nMax) {
+  if (nMax <= nMin) return 0;
+  double u = 2.0 * ((double)nValue - nMin) / ((double)nMax - nMin) - 1.0;
+  return (INT)std::lround(32767 * (u < -1 ? -1 : (u > 1 ? 1 : u)));
+}
+
 // The stick record of a pad's left stick (evdev's y grows downwards).
 void StickOf(const ZmrEvdevCaps& c, INT nAxisX, INT nAxisY, INT* x, INT* y) {
-  ZmrPad_Stick(ZmrPad_AxisUnit(nAxisX, c.nAbsMin[ABS_X], c.nAbsMax[ABS_X]),
-               -ZmrPad_AxisUnit(nAxisY, c.nAbsMin[ABS_Y], c.nAbsMax[ABS_Y]), x, y);
+  ZmrPad_StickRecord(CentredAxis(nAxisX, c.nAbsMin[ABS_X], c.nAbsMax[ABS_X]),
+                     -CentredAxis(nAxisY, c.nAbsMin[ABS_Y], c.nAbsMax[ABS_Y]), 32767, x, y);
 }
 
 }  // namespace
@@ -155,6 +163,9 @@ void CZmrKmsInput::TryOpen(const char* sName) {
 }
 
 void CZmrKmsInput::Remove(size_t i) {
+  // The handheld's pad going reads released at once, presses not yet read included.
+  if (&m_devices[i] == ActivePad())
+    for (INT nSlot = 0; nSlot < 32; ++nSlot) m_padPresses.Read(nSlot, 0);
   Device gone = m_devices[i];
   m_devices.erase(m_devices.begin() + (long)i);
   close(gone.fd);
@@ -296,9 +307,11 @@ void CZmrKmsInput::Report(Device& d) {
   if (d.caps.bPad) {
     INT x = 0, y = 0;
     StickOf(d.caps, d.nAxisX, d.nAxisY, &x, &y);
-    DWORD nSlots = d.nButtonSlots | ZmrPad_DirectionSlot(d.nHatX, -d.nHatY) | ZmrPad_DirectionSlot(x, y);
-    for (INT i = 0; i < 32; ++i)
-      if ((nSlots & ~d.nPadSlots) & (1u << i)) m_padPresses.Press(i);
+    DWORD nSlots = d.nButtonSlots | ZmrPad_Bit(ZmrPad_DirectionSlot(d.nHatX, -d.nHatY)) |
+                   ZmrPad_Bit(ZmrPad_StickSlot(x, y));
+    if (&d == ActivePad())
+      for (INT i = 0; i < 32; ++i)
+        if ((nSlots & ~d.nPadSlots) & (1u << i)) m_padPresses.Press(i);
     d.nPadSlots = nSlots;
   }
   if (!d.caps.bPointer) return;
@@ -334,17 +347,23 @@ BOOL CZmrKmsInput::IsTouchDown() {
   return m_touchPresses.Read(0, bDown);
 }
 
-BOOL CZmrKmsInput::ReadPad(ZmrPlatPad* pPad) {
-  *pPad = {0, 0, 0};
-  bool bPad = false;
-  for (const Device& d : m_devices) {
-    if (!d.caps.bPad) continue;
-    pPad->nSlots |= d.nPadSlots;
-    if (!bPad)  // the stick of the first pad
-      StickOf(d.caps, d.nAxisX, d.nAxisY, &pPad->nStickX, &pPad->nStickY);
-    bPad = true;
-  }
+const CZmrKmsInput::Device* CZmrKmsInput::ActivePad() const {
+  for (const Device& d : m_devices)
+    if (d.caps.bPad) return &d;
+  return nullptr;
+}
+
+DWORD CZmrKmsInput::ReadPadKeys() {
+  const Device* pPad = ActivePad();
+  DWORD nSlots = 0;
   for (INT i = 0; i < 32; ++i)
-    if (m_padPresses.Read(i, 0)) pPad->nSlots |= 1u << i;
-  return bPad;
+    if (m_padPresses.Read(i, pPad && (pPad->nPadSlots & (1u << i)))) nSlots |= 1u << i;
+  return nSlots;
+}
+
+BOOL CZmrKmsInput::ReadPadStick(INT* x, INT* y) {
+  const Device* pPad = ActivePad();
+  if (!pPad) return 0;
+  StickOf(pPad->caps, pPad->nAxisX, pPad->nAxisY, x, y);
+  return 1;
 }

@@ -94,7 +94,9 @@ BOOL ZmrPlat_GetCursorPos(ZMR_HWND hWnd, INT* x, INT* y) {
 
 BOOL ZmrPlat_IsLeftButtonDown() { return g_input.IsTouchDown(); }
 
-BOOL ZmrPlat_ReadPad(ZmrPlatPad* pPad) { return g_input.ReadPad(pPad); }
+DWORD ZmrPlat_ReadPadKeys() { return g_input.ReadPadKeys(); }
+
+BOOL ZmrPlat_ReadPadStick(INT* x, INT* y) { return g_input.ReadPadStick(x, y); }
 
 BOOL ZmrPlat_GetEglTarget(ZMR_HWND hWnd, ZmrPlatEglTarget* pTarget) {
   KmsWindow* w = (KmsWindow*)hWnd;

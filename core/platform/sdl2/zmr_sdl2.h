@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+// Is this one of the windows that ZmrPlat_CreateWindow made? Any pointer may be asked.
+bool ZmrSdl_IsOwnWindow(SDL_Window* pSdl);
 // The window system's own handles of the window; false when SDL cannot give them.
 bool ZmrSdl_GetWmInfo(SDL_Window* pSdl, SDL_SysWMinfo* pInfo);
 // What the display back end needs settled before a window is made: sets its SDL attributes

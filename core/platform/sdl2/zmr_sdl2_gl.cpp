@@ -1,13 +1,10 @@
-// SDL2 back end for desktop OpenGL: EGL emulated over an OpenGL window and a compatibility
-// context made through SDL's GL support (GLX here, whatever SDL uses elsewhere), and the
-// device's EGL steps (platform/egl/zmr_egl.h) answered by it in place of real EGL.
+// SDL2 back end for desktop OpenGL: OpenGL windows and compatibility contexts made through
+// SDL's GL support (GLX here, whatever SDL uses elsewhere), which the emulated EGL of
+// core/glcompat/ draws through.
 #include <SDL.h>
 
-#include "ZMR_GL.h"
-#include "glcompat/zmr_glcompat_local.h"
-#include "platform/egl/zmr_egl.h"
 #include "platform/sdl2/zmr_sdl2.h"
-#include "runtime/zmr_runtime_local.h"
+#include "platform/zmr_platform.h"
 
 namespace {
 
@@ -27,31 +24,6 @@ void SetGlAttributes() {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
-INT g_nEglError = ZMR_EGL_SUCCESS;
-// The one configuration's handle; only its identity matters.
-char g_config;
-
-BOOL Fail(INT nError) {
-  g_nEglError = nError;
-  return 0;
-}
-
-// The OpenGL window behind a display handle, or null (with the error noted).
-SDL_Window* WindowOf(ZMR_HANDLE display) {
-  SDL_Window* pSdl = (SDL_Window*)display;
-  if (!ZmrRt_IsWindow(display) || !(SDL_GetWindowFlags(pSdl) & SDL_WINDOW_OPENGL)) {
-    Fail(ZMR_EGL_BAD_DISPLAY);
-    return nullptr;
-  }
-  return pSdl;
-}
-
-// An entry point that the desktop cannot serve.
-BOOL Unsupported(BOOL bResult) {
-  ZmrGl_Unsupported();
-  return bResult;
-}
-
 }  // namespace
 
 Uint32 ZmrSdl_PrepareWindow() {
@@ -59,156 +31,23 @@ Uint32 ZmrSdl_PrepareWindow() {
   return SDL_WINDOW_OPENGL;
 }
 
-// ---- the emulated EGL ----
-
-INT ZMR_eglGetError(void) {
-  const INT n = g_nEglError;
-  g_nEglError = ZMR_EGL_SUCCESS;
-  return n;
+BOOL ZmrPlat_IsGlWindow(ZMR_HWND hWnd) {
+  SDL_Window* pSdl = (SDL_Window*)hWnd;
+  return ZmrSdl_IsOwnWindow(pSdl) && (SDL_GetWindowFlags(pSdl) & SDL_WINDOW_OPENGL);
 }
 
-ZMR_HANDLE ZMR_eglGetDisplay(ZMR_HANDLE window) { return WindowOf(window) ? window : nullptr; }
-
-BOOL ZMR_eglInitialize(ZMR_HANDLE display, INT* major, INT* minor) {
-  if (!WindowOf(display)) return 0;
-  if (major) *major = 1;
-  if (minor) *minor = 3;
-  return 1;
+ZMR_HANDLE ZmrPlat_GlCreateContext(ZMR_HWND hWnd) {
+  return SDL_GL_CreateContext((SDL_Window*)hWnd);
 }
 
-BOOL ZMR_eglGetConfigs(ZMR_HANDLE display, ZMR_HANDLE* configs, INT size, INT* count) {
-  if (!WindowOf(display)) return 0;
-  if (!count) return Fail(ZMR_EGL_BAD_PARAMETER);
-  *count = 1;
-  if (configs) {
-    if (size < 1) {
-      *count = 0;
-      return 1;
-    }
-    configs[0] = &g_config;
-  }
-  return 1;
+BOOL ZmrPlat_GlMakeCurrent(ZMR_HWND hWnd, ZMR_HANDLE context) {
+  return SDL_GL_MakeCurrent((SDL_Window*)hWnd, (SDL_GLContext)context) == 0;
 }
 
-ZMR_HANDLE ZMR_eglCreateWindowSurface(ZMR_HANDLE display, ZMR_HANDLE, ZMR_HANDLE window,
-                                      const INT*) {
-  // The window was made with the OpenGL flag and the configuration's attributes, which on
-  // most window systems cannot change afterwards; the surface is the window itself.
-  if (!WindowOf(display) || window != display) {
-    Fail(ZMR_EGL_BAD_NATIVE_WINDOW);
-    return nullptr;
-  }
-  return display;
-}
+ZMR_HANDLE ZmrPlat_GlCurrentContext() { return SDL_GL_GetCurrentContext(); }
 
-ZMR_HANDLE ZMR_eglCreateContext(ZMR_HANDLE display, ZMR_HANDLE, ZMR_HANDLE, const INT*) {
-  SDL_Window* pSdl = WindowOf(display);
-  if (!pSdl) return nullptr;
-  SDL_GLContext c = SDL_GL_CreateContext(pSdl);
-  if (!c) Fail(ZMR_EGL_BAD_ALLOC);
-  return c;
-}
+void ZmrPlat_GlSwapWindow(ZMR_HWND hWnd) { SDL_GL_SwapWindow((SDL_Window*)hWnd); }
 
-BOOL ZMR_eglMakeCurrent(ZMR_HANDLE display, ZMR_HANDLE, ZMR_HANDLE, ZMR_HANDLE context) {
-  SDL_Window* pSdl = WindowOf(display);
-  if (!pSdl) return 0;
-  if (SDL_GL_MakeCurrent(pSdl, (SDL_GLContext)context) != 0) return Fail(ZMR_EGL_BAD_CONTEXT);
-  return 1;
-}
+void ZmrPlat_GlDeleteContext(ZMR_HANDLE context) { SDL_GL_DeleteContext((SDL_GLContext)context); }
 
-BOOL ZMR_eglSwapBuffers(ZMR_HANDLE display, ZMR_HANDLE) {
-  SDL_Window* pSdl = WindowOf(display);
-  if (!pSdl) return 0;
-  SDL_GL_SwapWindow(pSdl);
-  return 1;
-}
-
-BOOL ZMR_eglDestroyContext(ZMR_HANDLE display, ZMR_HANDLE context) {
-  if (!WindowOf(display)) return 0;
-  if (!context) return Fail(ZMR_EGL_BAD_CONTEXT);
-  SDL_GL_DeleteContext((SDL_GLContext)context);
-  return 1;
-}
-
-void* ZMR_eglGetProcAddress(const char* procname) {
-  return procname ? SDL_GL_GetProcAddress(procname) : nullptr;
-}
-
-BOOL ZMR_eglSwapInterval(ZMR_HANDLE, INT) { return Unsupported(1); }
-BOOL ZMR_eglDestroySurface(ZMR_HANDLE, ZMR_HANDLE) { return Unsupported(1); }
-
-BOOL ZMR_eglTerminate(ZMR_HANDLE) { return Unsupported(1); }
-BOOL ZMR_eglWaitGL(void) { return Unsupported(1); }
-BOOL ZMR_eglWaitNative(INT) { return Unsupported(1); }
-const char* ZMR_eglQueryString(ZMR_HANDLE, INT) {
-  Unsupported(0);
-  return nullptr;
-}
-BOOL ZMR_eglChooseConfig(ZMR_HANDLE, const INT*, ZMR_HANDLE*, INT, INT*) { return Unsupported(0); }
-BOOL ZMR_eglGetConfigAttrib(ZMR_HANDLE, ZMR_HANDLE, INT, INT*) { return Unsupported(0); }
-ZMR_HANDLE ZMR_eglCreatePixmapSurface(ZMR_HANDLE, ZMR_HANDLE, ZMR_HANDLE, const INT*) {
-  Unsupported(0);
-  return nullptr;
-}
-ZMR_HANDLE ZMR_eglCreatePbufferSurface(ZMR_HANDLE, ZMR_HANDLE, const INT*) {
-  Unsupported(0);
-  return nullptr;
-}
-BOOL ZMR_eglQuerySurface(ZMR_HANDLE, ZMR_HANDLE, INT, INT*) { return Unsupported(0); }
-BOOL ZMR_eglSurfaceAttrib(ZMR_HANDLE, ZMR_HANDLE, INT, INT) { return Unsupported(0); }
-BOOL ZMR_eglBindTexImage(ZMR_HANDLE, ZMR_HANDLE, INT) { return Unsupported(0); }
-BOOL ZMR_eglReleaseTexImage(ZMR_HANDLE, ZMR_HANDLE, INT) { return Unsupported(0); }
-ZMR_HANDLE ZMR_eglGetCurrentContext(void) {
-  Unsupported(0);
-  return nullptr;
-}
-ZMR_HANDLE ZMR_eglGetCurrentSurface(INT) {
-  Unsupported(0);
-  return nullptr;
-}
-ZMR_HANDLE ZMR_eglGetCurrentDisplay(void) {
-  Unsupported(0);
-  return nullptr;
-}
-BOOL ZMR_eglQueryContext(ZMR_HANDLE, ZMR_HANDLE, INT, INT*) { return Unsupported(0); }
-BOOL ZMR_eglCopyBuffers(ZMR_HANDLE, ZMR_HANDLE, ZMR_HANDLE) { return Unsupported(0); }
-
-// ---- the device's EGL steps over it ----
-
-ZMR_HANDLE ZmrEgl_GetDisplay(ZMR_HWND hWnd) { return ZMR_eglGetDisplay(hWnd); }
-BOOL ZmrEgl_InitDisplay(ZMR_HANDLE eglDisplay) {
-  return ZMR_eglInitialize(eglDisplay, nullptr, nullptr);
-}
-ZMR_HANDLE ZmrEgl_ChooseConfig(ZMR_HANDLE eglDisplay, ZMR_HWND) {
-  ZMR_HANDLE config = nullptr;
-  INT n = 0;
-  return ZMR_eglGetConfigs(eglDisplay, &config, 1, &n) && n == 1 ? config : nullptr;
-}
-ZMR_HANDLE ZmrEgl_CreateWindowSurface(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglConfig, ZMR_HWND hWnd) {
-  return ZMR_eglCreateWindowSurface(eglDisplay, eglConfig, hWnd, nullptr);
-}
-ZMR_HANDLE ZmrEgl_CreateContext(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglConfig) {
-  return ZMR_eglCreateContext(eglDisplay, eglConfig, nullptr, nullptr);
-}
-BOOL ZmrEgl_MakeCurrent(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglSurface, ZMR_HANDLE eglContext) {
-  return ZMR_eglMakeCurrent(eglDisplay, eglSurface, eglSurface, eglContext);
-}
-BOOL ZmrEgl_Unbind(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglContext) {
-  if (!eglContext || SDL_GL_GetCurrentContext() != (SDL_GLContext)eglContext) return 0;
-  return ZMR_eglMakeCurrent(eglDisplay, nullptr, nullptr, nullptr);
-}
-BOOL ZmrEgl_SwapInterval(ZMR_HANDLE eglDisplay, INT nInterval) {
-  return ZMR_eglSwapInterval(eglDisplay, nInterval);
-}
-BOOL ZmrEgl_SwapBuffers(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglSurface) {
-  return ZMR_eglSwapBuffers(eglDisplay, eglSurface);
-}
-BOOL ZmrEgl_DestroyContext(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglContext) {
-  return ZMR_eglDestroyContext(eglDisplay, eglContext);
-}
-BOOL ZmrEgl_DestroySurface(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglSurface) {
-  return ZMR_eglDestroySurface(eglDisplay, eglSurface);
-}
-// The window keeps its GL attributes; there is nothing more to give back.
-BOOL ZmrEgl_ReleaseDisplay(ZMR_HWND, ZMR_HANDLE eglDisplay) { return eglDisplay != nullptr; }
-void* ZmrEgl_GetProcAddress(const char* sName) { return ZMR_eglGetProcAddress(sName); }
+void* ZmrPlat_GlGetProcAddress(const char* sName) { return SDL_GL_GetProcAddress(sName); }

@@ -3,11 +3,16 @@
 
 #include <dlfcn.h>
 
+#include <vector>
+
 #include "platform/zmr_platform.h"
 #include "platform/zmr_press_latch.h"
 #include "util/zmr_log.h"
 
 namespace {
+
+// Every window made here; they live until the process ends.
+std::vector<SDL_Window*> g_windows;
 
 // Keys and the left button pressed since their last reading (by scancode; the button in 0).
 CZmrPressLatch<SDL_NUM_SCANCODES> g_keyPresses;
@@ -208,6 +213,12 @@ bool StartVideo() {
 
 }  // namespace
 
+bool ZmrSdl_IsOwnWindow(SDL_Window* pSdl) {
+  for (SDL_Window* w : g_windows)
+    if (w == pSdl) return pSdl != nullptr;
+  return false;
+}
+
 bool ZmrSdl_GetWmInfo(SDL_Window* pSdl, SDL_SysWMinfo* pInfo) {
   SDL_VERSION(&pInfo->version);
   return SDL_GetWindowWMInfo(pSdl, pInfo) == SDL_TRUE;
@@ -221,6 +232,7 @@ ZMR_HWND ZmrPlat_CreateWindow(const char* sTitle, INT nWidth, INT nHeight) {
     ZMR_LOGERR("SDL_CreateWindow() Failed: %s\n", SDL_GetError());
     return nullptr;
   }
+  g_windows.push_back(pSdl);
   SDL_RaiseWindow(pSdl);
   SDL_SetWindowInputFocus(pSdl);
   return pSdl;
@@ -262,9 +274,4 @@ BOOL ZmrPlat_IsLeftButtonDown() {
   INT x, y;
   bool bDown = pSdl && (PointerState(pSdl, &x, &y) & SDL_BUTTON_LMASK) != 0;
   return g_buttonPresses.Read(0, bDown);
-}
-
-BOOL ZmrPlat_ReadPad(ZmrPlatPad* pPad) {
-  *pPad = {0, 0, 0};
-  return 0;
 }

@@ -1,5 +1,5 @@
-// The desktop input reader: PC keys and a gamepad (where the back end reads one) stand in
-// for the buttons and the stick, the mouse for the touch screen, read through the core's
+// The desktop input reader: PC keys and a gamepad stand in for the buttons, the gamepad's
+// stick for the analog stick and the mouse for the touch screen, read through the core's
 // readings of whichever back end it was built with.
 #include "ZMX_Input.h"
 
@@ -46,10 +46,10 @@ INT ZMX_InputClose() {
 INT ZMX_InputReadKey(BYTE* pKey) {
   if (!pKey || !IsReadable()) return ZMR_ENOTREADY;
   for (const KeySlot& k : kKeys) pKey[k.nSlot] = ZmrInput_IsKeyDown(k.nVk) ? 1 : 0;
-  DWORD nPadSlots = 0;
-  if (ZmrInput_ReadPad(&nPadSlots, nullptr, nullptr))
-    for (INT i = 0; i < ZMXINPUT_MAX_KEY; ++i)
-      if (nPadSlots & (1u << i)) pKey[i] = 1;
+  // A slot is down when its key or its gamepad control is.
+  const DWORD dwPad = ZmrInput_ReadPadKeys();
+  for (INT i = 0; i < ZMXINPUT_MAX_KEY; ++i)
+    if (dwPad >> i & 1) pKey[i] = 1;
   return 0;
 }
 
@@ -62,10 +62,9 @@ INT ZMX_InputReadTsb(ZMXINPUT_RECORD* pTsb) {
   return 0;
 }
 
-// The stick of the gamepad standing in for the handheld; -1, writing nothing, without one.
 INT ZMX_InputReadAjs(ZMXINPUT_RECORD* pAjs) {
   INT x = 0, y = 0;
-  if (!pAjs || !ZmrInput_ReadPad(nullptr, &x, &y)) return -1;
+  if (!pAjs || !IsReadable() || !ZmrInput_ReadPadStick(&x, &y)) return -1;
   *pAjs = {1, x, y};
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "ZMR_Math.h"
 #include "ZMR_Type.h"
 #include "ZMR_Util.h"
+#include "ZMR_Version.h"
 #include "ZMX_Base.h"
 #include "ZMX_Input.h"
 #include "ZMX_Network.h"
@@ -38,8 +39,10 @@ int main(int argc, char** argv) {
   if (argc < 2) return 2;
   const std::string scratch = argv[1];
 
-  INT version = 0;  // ZMR_Base.h
-  Expect(ZMR_GetVersion(&version, nullptr) == 0 && version == 0x20000, "ZMR_GetVersion");
+  INT version = 0;  // ZMR_Base.h, ZMR_Version.h
+  Expect(ZMR_GetVersion(&version, nullptr) == 0 && version == ZMR_VERSION && version == 0x20000 &&
+             std::string(ZMR_VERSION_STRING) == "2.0.0",
+         "ZMR_GetVersion");
 
   ZMR_FLOAT3 rec = {1, 2, 3};  // ZMR_Type.h
   Expect(sizeof(rec) == 12 && ZMR_ECREATE == (INT)0xF0000002, "ZMR_Type records and codes");
@@ -81,8 +84,12 @@ int main(int argc, char** argv) {
   Expect(ZMX_NetDeviceOpen() >= 0, "ZMX_NetDeviceOpen");  // ZMX_Network.h
   ZMX_NetDeviceClose();
 
-  // ZMR_GL.h: the GL names of the build this kit was installed from, with no define given.
+  // ZMR_GL.h: the GL names of the build this kit was installed from, with no define given,
+  // and its functions linked through the kit's package alone. With no current context the
+  // system's GL answers no error; glReadPixels is linked, not called.
   Expect(GL_TRIANGLES == 4 && GL_FIXED == 0x140C, "ZMR_GL.h");
+  void (*volatile readPixels)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*) = glReadPixels;
+  Expect(readPixels != nullptr && glGetError() == GL_NO_ERROR, "GL through ZMR_GL.h");
 
   if (g_failures) return 1;
   printf("consumer ok\n");

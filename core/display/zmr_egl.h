@@ -1,7 +1,9 @@
 // The EGL steps of the device's set-up and tear-down, one call per step, on the native
-// display and window that the back end gives for a window (ZmrPlat_GetEglTarget).
-// Handles are the EGL ones, opaque here; every call accepts null handles and windows the
-// runtime does not know, and then fails (or does nothing).
+// display and window that the back end gives for a window (ZmrPlat_GetEglTarget). Written
+// once for every back end that draws through EGL; the desktop OpenGL build answers the same
+// steps with its emulated EGL (core/glcompat/). Handles are the EGL ones, opaque here; every
+// call accepts null handles and then fails (or does nothing). Windows are the caller's to
+// check: the device hands over only windows that the runtime opened.
 #ifndef ZMR_EGL_H
 #define ZMR_EGL_H
 

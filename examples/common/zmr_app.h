@@ -54,7 +54,12 @@ extern CAppZmr* g_pApp;
 
 // One pass of the main loop, registered with ZMR_SetMainRunFunc.
 INT AppMainRun(ZMR_HANDLE);
-// The main window's procedure: forwards to g_pApp->MsgProc.
-LRESULT WndProc(ZMR_HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
+
+// The window set-up that the kit's programs share: registers pRun as the per-frame
+// function, makes the window (pProc, sTitle, nWidth by nHeight; 0 keeps the stored size)
+// and the device on it, cleared to 0xFF006699. Negative at the first failure, printing
+// nothing; what was made is in *phWnd and *ppDev for the caller's clean-up.
+INT AppOpenWindow(ZMR_RUNFUNC pRun, ZMR_WNDPROC pProc, const char* sTitle, INT nWidth, INT nHeight,
+                  ZMR_HWND* phWnd, IZMR_Device** ppDev);
 
 #endif

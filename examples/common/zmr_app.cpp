@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "frame_rate.h"
+
 CAppZmr* g_pApp = nullptr;
 
 namespace {
@@ -10,9 +12,23 @@ namespace {
 // Reused from pass to pass: the quit message stays in it once taken.
 ZMR_MSG g_msg = {};
 
-const INT kFpsWindow = 10;  // frames per frame-rate measurement
+// The main window's procedure: the application's MsgProc.
+LRESULT AppWndProc(ZMR_HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
+  if (g_pApp) return g_pApp->MsgProc(hWnd, nMsg, wParam, lParam);
+  return ZMR_DefWindowProc(hWnd, nMsg, wParam, lParam);
+}
 
 }  // namespace
+
+INT AppOpenWindow(ZMR_RUNFUNC pRun, ZMR_WNDPROC pProc, const char* sTitle, INT nWidth, INT nHeight,
+                  ZMR_HWND* phWnd, IZMR_Device** ppDev) {
+  if (ZMR_SetMainRunFunc(pRun) < 0) return -1;
+  *phWnd = ZMR_CreateWindow(pProc, sTitle, nWidth, nHeight);
+  if (!*phWnd) return -1;
+  if (ZMR_CreateDevice(nullptr, ppDev, *phWnd, nullptr, nullptr, nullptr) < 0) return -1;
+  (*ppDev)->SetRenderState(ZMR_RS_CLEAR_COLOR, (INT)0xFF006699);
+  return 0;
+}
 
 CAppZmr::CAppZmr()
     : m_hWnd(nullptr),
@@ -28,23 +44,12 @@ CAppZmr::CAppZmr()
 
 INT CAppZmr::Create(ZMR_HANDLE, ZMR_HANDLE, ZMR_HANDLE, ZMR_HANDLE) {
   if (ZMR_Init() < 0) return 0;
-  if (ZMR_SetMainRunFunc(AppMainRun) < 0) {
-    Cleanup();
-    return 0;
-  }
-
-  m_hWnd = ZMR_CreateWindow(WndProc, m_sTitle, 0, 0);
-  if (!m_hWnd) {
+  // The screen keeps its stored size (640 by 480 on the desktop).
+  if (AppOpenWindow(AppMainRun, AppWndProc, m_sTitle, 0, 0, &m_hWnd, &m_pDev) < 0) {
     Cleanup();
     return 0;
   }
   ZMR_GetScreenSize(&m_nScnW, &m_nScnH);
-
-  if (ZMR_CreateDevice(nullptr, &m_pDev, m_hWnd, nullptr, nullptr, nullptr) < 0) {
-    Cleanup();
-    return 0;
-  }
-  m_pDev->SetRenderState(ZMR_RS_CLEAR_COLOR, (INT)0xFF006699);
   m_pDev->SetRenderState(ZMR_RS_SHADE_MODEL, 0x1D01);  // smooth
   m_pDev->SetRenderState(ZMR_RS_DEPTH_TEST, 1);
   m_pDev->SetRenderState(ZMR_RS_CULL_FACE, 1);
@@ -77,15 +82,10 @@ INT CAppZmr::Cleanup() {
 }
 
 void CAppZmr::UpdateFps() {
-  static DWORD dBgn = ZMR_GetTickCount();
-  static INT iCnt = 0;
-
-  DWORD dCur = ZMR_GetTickCount();
-  if (++iCnt < kFpsWindow) return;
-  m_dTimeFrame = (DOUBLE)(DWORD)(dCur - dBgn) / (DOUBLE)(iCnt * 1000);
-  m_fFps = (FLOAT)(1.0 / m_dTimeFrame);
-  iCnt = 0;
-  dBgn = dCur;
+  static CFrameRate s_rate;  // one per process, as the application object is
+  if (!s_rate.Step(ZMR_GetTickCount())) return;
+  m_dTimeFrame = s_rate.SecondsPerFrame();
+  m_fFps = s_rate.Fps();
 }
 
 LRESULT CAppZmr::MsgProc(ZMR_HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
@@ -100,9 +100,4 @@ INT AppMainRun(ZMR_HANDLE) {
   if (g_msg.message == ZMR_WM_QUIT) return -1;
   if (ZMR_PeekMessage(&g_msg)) ZMR_DispatchMessage(&g_msg);
   return g_pApp ? g_pApp->RunFrame() : 0;
-}
-
-LRESULT WndProc(ZMR_HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
-  if (g_pApp) return g_pApp->MsgProc(hWnd, nMsg, wParam, lParam);
-  return ZMR_DefWindowProc(hWnd, nMsg, wParam, lParam);
 }

@@ -1,5 +1,5 @@
-// The EGL steps, written once for every back end that draws through EGL.
-#include "platform/egl/zmr_egl.h"
+// The EGL steps over real EGL.
+#include "display/zmr_egl.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/zmr_platform.h"
-#include "runtime/zmr_runtime_local.h"
 
 namespace {
 
@@ -25,7 +24,7 @@ bool HasSurface(ZMR_HWND hWnd) {
 }
 
 bool GetTarget(ZMR_HWND hWnd, ZmrPlatEglTarget* pTarget) {
-  return ZmrRt_IsWindow(hWnd) && ZmrPlat_GetEglTarget(hWnd, pTarget);
+  return hWnd && ZmrPlat_GetEglTarget(hWnd, pTarget);
 }
 
 }  // namespace
@@ -142,7 +141,7 @@ BOOL ZmrEgl_DestroySurface(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglSurface) {
 
 BOOL ZmrEgl_ReleaseDisplay(ZMR_HWND hWnd, ZMR_HANDLE eglDisplay) {
   if (!eglDisplay) return 0;
-  if (ZmrRt_IsWindow(hWnd) && !HasSurface(hWnd)) ZmrPlat_ReleaseEglTarget(hWnd);
+  if (hWnd && !HasSurface(hWnd)) ZmrPlat_ReleaseEglTarget(hWnd);
   // No eglTerminate: it would unload the driver under allocations that live as long as
   // the process, and the next device needs the display again.
   return 1;

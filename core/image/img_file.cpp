@@ -1,0 +1,77 @@
+// Reads for the decoders: pixels go from the file straight into the block handed out,
+// with no staging buffer between (one copy, made by the kernel).
+#include "image/img_local.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+KzImgFile::~KzImgFile() {
+  if (m_nFd >= 0) close(m_nFd);
+}
+
+INT KzImgFile::Open(const char* path, size_t maxBytes) {
+  // Non-blocking, so that a FIFO of that name is refused rather than waited on.
+  m_nFd = path ? open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+  struct stat st;
+  if (m_nFd < 0 || fstat(m_nFd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      (unsigned long long)st.st_size > maxBytes)
+    return -1;
+  m_nSize = (size_t)st.st_size;
+  return 0;
+}
+
+size_t KzImgFile::ReadAt(size_t offset, void* dst, size_t n) const {
+  size_t got = 0;
+  while (got < n) {
+    ssize_t r = pread(m_nFd, (BYTE*)dst + got, n - got, (off_t)(offset + got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += (size_t)r;
+  }
+  return got;
+}
+
+void KzImgFile::ReadRows(size_t offset, size_t stride, BYTE* first, ptrdiff_t step, size_t rowBytes,
+                         size_t rows) const {
+  // One call reads many rows: each row's bytes go to its place in the block and the
+  // padding after it, if any, to a scrap buffer.
+  enum { BATCH = 512 };  // two parts a row; the kernel takes up to 1024 a call
+  BYTE scrap[3];
+  const size_t pad = stride - rowBytes;
+  iovec parts[BATCH * 2];
+  size_t row = 0;
+  while (row < rows) {
+    size_t n = rows - row < (size_t)BATCH ? rows - row : (size_t)BATCH;
+    int count = 0;
+    for (size_t i = 0; i < n; ++i) {
+      parts[count++] = {first + (ptrdiff_t)(row + i) * step, rowBytes};
+      if (pad) parts[count++] = {scrap, pad};
+    }
+    // The last row's padding may be missing from the file; it is not asked for.
+    if (pad && row + n == rows) --count;
+    size_t want = n * stride - (row + n == rows ? pad : 0);
+    ssize_t r;
+    do r = preadv(m_nFd, parts, count, (off_t)(offset + row * stride));
+    while (r < 0 && errno == EINTR);
+    size_t got = r > 0 ? (size_t)r : 0;
+    if (got < want) {
+      // A file that ends early: what it never reached is zero.
+      for (size_t i = 0; i < n; ++i) {
+        size_t at = i * stride;
+        BYTE* dst = first + (ptrdiff_t)(row + i) * step;
+        if (got <= at)
+          memset(dst, 0, rowBytes);
+        else if (got < at + rowBytes)
+          memset(dst + (got - at), 0, rowBytes - (got - at));
+      }
+      for (size_t i = row + n; i < rows; ++i) memset(first + (ptrdiff_t)i * step, 0, rowBytes);
+      return;
+    }
+    row += n;
+  }
+}
