@@ -104,8 +104,9 @@ int main(int argc, char** argv) {
   }
   const bool bCompare = argc == 3 && std::strcmp(argv[1], "--compare") == 0;
   if (!bCompare && argc != 2) {
-    std::fprintf(stderr,
-                 "usage: meshshow_shot <out.png> | --compare <reference.png> [--present <seconds>]\n");
+    std::fprintf(
+        stderr,
+        "usage: meshshow_shot <out.png> | --compare <reference.png> [--present <seconds>]\n");
     return 2;
   }
   const std::vector<unsigned char> rgb = Draw(nPresentSeconds);

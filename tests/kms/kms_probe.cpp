@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
     bool bHeld = false;
     for (INT i = 0; i < ZMXINPUT_MAX_KEY; ++i) {
       if (pInput->KeyDown(i)) std::printf("key %d\n", i);
-      bHeld = bHeld || pInput->KeyState(i) == ZMXINPUT_KEYDOWN || pInput->KeyState(i) == ZMXINPUT_KEYPRESS;
+      bHeld = bHeld || pInput->KeyState(i) == ZMXINPUT_KEYDOWN ||
+              pInput->KeyState(i) == ZMXINPUT_KEYPRESS;
     }
     if (pInput->TsbDown(0))
       std::printf("touch %d %d\n", (int)pInput->GetTsbPos()[0], (int)pInput->GetTsbPos()[1]);

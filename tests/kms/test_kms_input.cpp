@@ -50,7 +50,9 @@ class KmsInput : public ::testing::Test {
  protected:
   void SetUp() override {
     in.SetSink(
-        [](void* p, UINT m, WPARAM w, LPARAM l) { ((std::vector<Msg>*)p)->push_back({m, w, l}); },
+        [](void* p, UINT m, WPARAM w, LPARAM l) {
+          ((std::vector<Msg>*)p)->push_back({m, w, l});
+        },
         &msgs);
     in.SetScreenSize(640, 480);
   }
@@ -85,11 +87,11 @@ TEST_F(KmsInput, KeyboardKeysAreTheDesktopKeysOfTheSlotTable) {
     UINT nCode;
     INT nVk;
   } cases[] = {
-      {KEY_W, 'W'},         {KEY_A, 'A'},          {KEY_S, 'S'},        {KEY_D, 'D'},
-      {KEY_Q, 'Q'},         {KEY_E, 'E'},          {KEY_Z, 'Z'},        {KEY_X, 'X'},
+      {KEY_W, 'W'},          {KEY_A, 'A'},           {KEY_S, 'S'},         {KEY_D, 'D'},
+      {KEY_Q, 'Q'},          {KEY_E, 'E'},           {KEY_Z, 'Z'},         {KEY_X, 'X'},
       {KEY_LEFTSHIFT, 0xA0}, {KEY_RIGHTSHIFT, 0xA1}, {KEY_LEFTCTRL, 0xA2}, {KEY_RIGHTCTRL, 0xA3},
-      {KEY_LEFT, 0x25},     {KEY_RIGHT, 0x27},     {KEY_DOWN, 0x28},    {KEY_UP, 0x26},
-      {KEY_PAGEUP, 0x21},   {KEY_PAGEDOWN, 0x22},  {KEY_TAB, 0x09},     {KEY_HOME, 0x24},
+      {KEY_LEFT, 0x25},      {KEY_RIGHT, 0x27},      {KEY_DOWN, 0x28},     {KEY_UP, 0x26},
+      {KEY_PAGEUP, 0x21},    {KEY_PAGEDOWN, 0x22},   {KEY_TAB, 0x09},      {KEY_HOME, 0x24},
       {KEY_END, 0x23},
   };
   int fd = Plug(KeyboardCaps());
@@ -135,7 +137,7 @@ TEST_F(KmsInput, PadButtonsHoldTheirSlots) {
     UINT nCode;
     INT nSlot;
   } cases[] = {
-      {BTN_SOUTH, 12}, {BTN_EAST, 13}, {BTN_WEST, 14},   {BTN_NORTH, 15}, {BTN_TL, 10},
+      {BTN_SOUTH, 12}, {BTN_EAST, 13}, {BTN_WEST, 14},  {BTN_NORTH, 15}, {BTN_TL, 10},
       {BTN_TR, 11},    {BTN_START, 8}, {BTN_SELECT, 9}, {BTN_MODE, 21},
   };
   int fd = Plug(PadCaps(-32768, 32767));
@@ -180,14 +182,14 @@ TEST_F(KmsInput, StickRecordHasARadialDeadZoneAndScalesBeyondIt) {
     INT nMin, nMax, rawX, rawY, x, y;
   } cases[] = {
       {-32768, 32767, 0, 0, 0, 0},
-      {-32768, 32767, 7900, 0, 0, 0},            // inside the dead zone: exactly 0
-      {-32768, 32767, 5600, -5600, 0, 0},        // 7920 from the centre, on a diagonal
-      {-32768, 32767, 32767, 0, 127, 0},         // full right
-      {-32768, 32767, 0, -32768, 0, 127},        // full up reads positive
-      {-32768, 32767, 0, 32767, 0, -127},        // full down
-      {-32768, 32767, 20384, 0, 64, 0},          // half way between the dead zone and the edge
-      {-32768, 32767, 32767, -32768, 90, 90},    // a corner stays on the unit circle
-      {0, 255, 128, 128, 0, 0},                  // an unsigned range rests at its middle
+      {-32768, 32767, 7900, 0, 0, 0},          // inside the dead zone: exactly 0
+      {-32768, 32767, 5600, -5600, 0, 0},      // 7920 from the centre, on a diagonal
+      {-32768, 32767, 32767, 0, 127, 0},       // full right
+      {-32768, 32767, 0, -32768, 0, 127},      // full up reads positive
+      {-32768, 32767, 0, 32767, 0, -127},      // full down
+      {-32768, 32767, 20384, 0, 64, 0},        // half way between the dead zone and the edge
+      {-32768, 32767, 32767, -32768, 90, 90},  // a corner stays on the unit circle
+      {0, 255, 128, 128, 0, 0},                // an unsigned range rests at its middle
       {0, 255, 255, 128, 127, 0},
   };
   for (const auto& c : cases) {
@@ -196,7 +198,8 @@ TEST_F(KmsInput, StickRecordHasARadialDeadZoneAndScalesBeyondIt) {
     int fds[2];
     ASSERT_EQ(pipe2(fds, O_NONBLOCK), 0);
     pad.AddDevice(fds[0], PadCaps(c.nMin, c.nMax), "event0");
-    input_event evs[] = {Ev(EV_ABS, ABS_X, c.rawX), Ev(EV_ABS, ABS_Y, c.rawY), Ev(EV_SYN, SYN_REPORT, 0)};
+    input_event evs[] = {Ev(EV_ABS, ABS_X, c.rawX), Ev(EV_ABS, ABS_Y, c.rawY),
+                         Ev(EV_SYN, SYN_REPORT, 0)};
     ASSERT_EQ(write(fds[1], evs, sizeof(evs)), (ssize_t)sizeof(evs));
     pad.Poll();
     INT x = -1, y = -1;
@@ -258,20 +261,23 @@ TEST_F(KmsInput, TabletTouchLandsOnTheScreenPixel) {
 
 TEST_F(KmsInput, MultiTouchFollowsSlotZeroOnly) {
   int fd = Plug(TabletCaps(true));
-  Send(fd, {Ev(EV_ABS, ABS_MT_SLOT, 0), Ev(EV_ABS, ABS_MT_TRACKING_ID, 7), Ev(EV_ABS, ABS_MT_POSITION_X, 0),
-            Ev(EV_ABS, ABS_MT_POSITION_Y, 32767), Ev(EV_KEY, BTN_TOUCH, 1)});
+  Send(fd, {Ev(EV_ABS, ABS_MT_SLOT, 0), Ev(EV_ABS, ABS_MT_TRACKING_ID, 7),
+            Ev(EV_ABS, ABS_MT_POSITION_X, 0), Ev(EV_ABS, ABS_MT_POSITION_Y, 32767),
+            Ev(EV_KEY, BTN_TOUCH, 1)});
   INT px, py;
   in.GetTouchPos(&px, &py);
   EXPECT_EQ(px, 0);
   EXPECT_EQ(py, 479);
   EXPECT_TRUE(in.IsTouchDown());
   // A second finger moves nothing; lifting it ends nothing.
-  Send(fd, {Ev(EV_ABS, ABS_MT_SLOT, 1), Ev(EV_ABS, ABS_MT_TRACKING_ID, 8), Ev(EV_ABS, ABS_MT_POSITION_X, 32767)});
+  Send(fd, {Ev(EV_ABS, ABS_MT_SLOT, 1), Ev(EV_ABS, ABS_MT_TRACKING_ID, 8),
+            Ev(EV_ABS, ABS_MT_POSITION_X, 32767)});
   Send(fd, {Ev(EV_ABS, ABS_MT_TRACKING_ID, -1)});
   in.GetTouchPos(&px, &py);
   EXPECT_EQ(px, 0);
   EXPECT_TRUE(in.IsTouchDown());
-  Send(fd, {Ev(EV_ABS, ABS_MT_SLOT, 0), Ev(EV_ABS, ABS_MT_TRACKING_ID, -1), Ev(EV_KEY, BTN_TOUCH, 0)});
+  Send(fd,
+       {Ev(EV_ABS, ABS_MT_SLOT, 0), Ev(EV_ABS, ABS_MT_TRACKING_ID, -1), Ev(EV_KEY, BTN_TOUCH, 0)});
   EXPECT_FALSE(in.IsTouchDown());
 }
 

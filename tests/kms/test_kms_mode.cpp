@@ -18,7 +18,10 @@ TEST(KmsMode, FirstConnectedOutputAtItsPreferredMode) {
       // virtio-gpu with xres=640,yres=480: one virtual connector, the EDID's mode preferred
       // among the standard ones.
       {"virtio-gpu",
-       {{36, true, {M(640, 480, true), M(5120, 2160), M(1920, 1080), M(1280, 720), M(1024, 768), M(800, 600)}, {35}}},
+       {{36,
+         true,
+         {M(640, 480, true), M(5120, 2160), M(1920, 1080), M(1280, 720), M(1024, 768), M(800, 600)},
+         {35}}},
        true,
        {36, 35, 0}},
       // A laptop: HDMI unplugged (no modes), the panel's preferred mode listed second, its
@@ -32,7 +35,9 @@ TEST(KmsMode, FirstConnectedOutputAtItsPreferredMode) {
        true,
        {5, 3, 0}},
       {"connected without modes or without a CRTC are passed over",
-       {{1, true, {}, {9}}, {2, true, {M(320, 240, true)}, {}}, {3, true, {M(480, 272, true)}, {9}}},
+       {{1, true, {}, {9}},
+        {2, true, {M(320, 240, true)}, {}},
+        {3, true, {M(480, 272, true)}, {9}}},
        true,
        {3, 9, 0}},
       {"nothing connected", {{1, false, {M(640, 480, true)}, {9}}}, false, {}},

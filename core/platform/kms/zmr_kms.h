@@ -55,10 +55,10 @@ void ZmrKms_RestoreOutput();
 // ---- input from evdev (zmr_kms_input.cpp) ----
 // What a device can report, read once when it is opened.
 struct ZmrEvdevCaps {
-  bool bKeyboard;   // keys that stand in for the handheld's buttons
-  bool bPad;        // gamepad buttons; ABS_X/ABS_Y are then its left stick
-  bool bPointer;    // an absolute pointer or touch screen (ABS_X/ABS_Y or multi-touch)
-  bool bMultiTouch;  // the position of multi-touch slot 0
+  bool bKeyboard;     // keys that stand in for the handheld's buttons
+  bool bPad;          // gamepad buttons; ABS_X/ABS_Y are then its left stick
+  bool bPointer;      // an absolute pointer or touch screen (ABS_X/ABS_Y or multi-touch)
+  bool bMultiTouch;   // the position of multi-touch slot 0
   INT nAbsMin[0x40];  // ranges of the absolute axes it has (ABS_*)
   INT nAbsMax[0x40];
 };
@@ -113,7 +113,7 @@ class CZmrKmsInput {
     int fd;
     std::string sName;
     ZmrEvdevCaps caps;
-    BYTE keyDown[256];  // desktop virtual keys held on this device
+    BYTE keyDown[256];   // desktop virtual keys held on this device
     DWORD nButtonSlots;  // pad buttons held
     DWORD nPadSlots;     // buttons, d-pad and stick directions as of the last report
     INT nHatX, nHatY;    // d-pad, -1..1, y down
@@ -122,7 +122,7 @@ class CZmrKmsInput {
     bool bTouchShown;    // contact as last reported to the sink
     INT nRawX, nRawY;    // raw position
     INT nMtSlot;
-    bool bDropping;      // events lost: skip to the next report
+    bool bDropping;  // events lost: skip to the next report
   };
   void Read(Device& d);
   void Apply(Device& d, UINT nType, UINT nCode, INT nValue);

@@ -26,23 +26,23 @@ struct KeyVk {
   INT nVk;
 };
 const KeyVk kKeyVks[] = {
-    {KEY_A, 'A'},          {KEY_B, 'B'},          {KEY_C, 'C'},          {KEY_D, 'D'},
-    {KEY_E, 'E'},          {KEY_F, 'F'},          {KEY_G, 'G'},          {KEY_H, 'H'},
-    {KEY_I, 'I'},          {KEY_J, 'J'},          {KEY_K, 'K'},          {KEY_L, 'L'},
-    {KEY_M, 'M'},          {KEY_N, 'N'},          {KEY_O, 'O'},          {KEY_P, 'P'},
-    {KEY_Q, 'Q'},          {KEY_R, 'R'},          {KEY_S, 'S'},          {KEY_T, 'T'},
-    {KEY_U, 'U'},          {KEY_V, 'V'},          {KEY_W, 'W'},          {KEY_X, 'X'},
-    {KEY_Y, 'Y'},          {KEY_Z, 'Z'},          {KEY_0, '0'},          {KEY_1, '1'},
-    {KEY_2, '2'},          {KEY_3, '3'},          {KEY_4, '4'},          {KEY_5, '5'},
-    {KEY_6, '6'},          {KEY_7, '7'},          {KEY_8, '8'},          {KEY_9, '9'},
-    {KEY_BACKSPACE, 0x08}, {KEY_TAB, 0x09},       {KEY_ENTER, 0x0D},     {KEY_ESC, 0x1B},
-    {KEY_SPACE, 0x20},     {KEY_PAGEUP, 0x21},    {KEY_PAGEDOWN, 0x22},  {KEY_END, 0x23},
-    {KEY_HOME, 0x24},      {KEY_LEFT, 0x25},      {KEY_UP, 0x26},        {KEY_RIGHT, 0x27},
-    {KEY_DOWN, 0x28},      {KEY_INSERT, 0x2D},    {KEY_DELETE, 0x2E},    {KEY_F1, 0x70},
-    {KEY_F2, 0x71},        {KEY_F3, 0x72},        {KEY_F4, 0x73},        {KEY_F5, 0x74},
-    {KEY_F6, 0x75},        {KEY_F7, 0x76},        {KEY_F8, 0x77},        {KEY_F9, 0x78},
-    {KEY_F10, 0x79},       {KEY_F11, 0x7A},       {KEY_F12, 0x7B},       {KEY_LEFTSHIFT, 0xA0},
-    {KEY_RIGHTSHIFT, 0xA1}, {KEY_LEFTCTRL, 0xA2},  {KEY_RIGHTCTRL, 0xA3}, {KEY_LEFTALT, 0xA4},
+    {KEY_A, 'A'},           {KEY_B, 'B'},         {KEY_C, 'C'},          {KEY_D, 'D'},
+    {KEY_E, 'E'},           {KEY_F, 'F'},         {KEY_G, 'G'},          {KEY_H, 'H'},
+    {KEY_I, 'I'},           {KEY_J, 'J'},         {KEY_K, 'K'},          {KEY_L, 'L'},
+    {KEY_M, 'M'},           {KEY_N, 'N'},         {KEY_O, 'O'},          {KEY_P, 'P'},
+    {KEY_Q, 'Q'},           {KEY_R, 'R'},         {KEY_S, 'S'},          {KEY_T, 'T'},
+    {KEY_U, 'U'},           {KEY_V, 'V'},         {KEY_W, 'W'},          {KEY_X, 'X'},
+    {KEY_Y, 'Y'},           {KEY_Z, 'Z'},         {KEY_0, '0'},          {KEY_1, '1'},
+    {KEY_2, '2'},           {KEY_3, '3'},         {KEY_4, '4'},          {KEY_5, '5'},
+    {KEY_6, '6'},           {KEY_7, '7'},         {KEY_8, '8'},          {KEY_9, '9'},
+    {KEY_BACKSPACE, 0x08},  {KEY_TAB, 0x09},      {KEY_ENTER, 0x0D},     {KEY_ESC, 0x1B},
+    {KEY_SPACE, 0x20},      {KEY_PAGEUP, 0x21},   {KEY_PAGEDOWN, 0x22},  {KEY_END, 0x23},
+    {KEY_HOME, 0x24},       {KEY_LEFT, 0x25},     {KEY_UP, 0x26},        {KEY_RIGHT, 0x27},
+    {KEY_DOWN, 0x28},       {KEY_INSERT, 0x2D},   {KEY_DELETE, 0x2E},    {KEY_F1, 0x70},
+    {KEY_F2, 0x71},         {KEY_F3, 0x72},       {KEY_F4, 0x73},        {KEY_F5, 0x74},
+    {KEY_F6, 0x75},         {KEY_F7, 0x76},       {KEY_F8, 0x77},        {KEY_F9, 0x78},
+    {KEY_F10, 0x79},        {KEY_F11, 0x7A},      {KEY_F12, 0x7B},       {KEY_LEFTSHIFT, 0xA0},
+    {KEY_RIGHTSHIFT, 0xA1}, {KEY_LEFTCTRL, 0xA2}, {KEY_RIGHTCTRL, 0xA3}, {KEY_LEFTALT, 0xA4},
     {KEY_RIGHTALT, 0xA5},
 };
 
@@ -95,8 +95,10 @@ bool ZmrEvdev_Probe(int fd, ZmrEvdevCaps* pCaps) {
   libevdev* dev = nullptr;
   if (libevdev_new_from_fd(fd, &dev) < 0) return false;
   ZmrEvdevCaps c = {};
-  for (const KeyVk& k : kKeyVks) c.bKeyboard = c.bKeyboard || libevdev_has_event_code(dev, EV_KEY, k.nCode);
-  c.bPad = libevdev_has_event_code(dev, EV_KEY, BTN_SOUTH) || libevdev_has_event_code(dev, EV_KEY, BTN_GAMEPAD);
+  for (const KeyVk& k : kKeyVks)
+    c.bKeyboard = c.bKeyboard || libevdev_has_event_code(dev, EV_KEY, k.nCode);
+  c.bPad = libevdev_has_event_code(dev, EV_KEY, BTN_SOUTH) ||
+           libevdev_has_event_code(dev, EV_KEY, BTN_GAMEPAD);
   c.bMultiTouch = libevdev_has_event_code(dev, EV_ABS, ABS_MT_POSITION_X) &&
                   libevdev_has_event_code(dev, EV_ABS, ABS_MT_POSITION_Y);
   c.bPointer = !c.bPad && (c.bMultiTouch || (libevdev_has_event_code(dev, EV_ABS, ABS_X) &&
@@ -119,7 +121,8 @@ bool CZmrKmsInput::Open(const char* sDir, ZmrEvdevProbe pProbe) {
   m_nWatchFd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (m_nWatchFd < 0) return false;
   // Attribute changes too: a node can appear before udev lets the program open it.
-  if (inotify_add_watch(m_nWatchFd, sDir, IN_CREATE | IN_ATTRIB | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM) < 0) {
+  if (inotify_add_watch(m_nWatchFd, sDir,
+                        IN_CREATE | IN_ATTRIB | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM) < 0) {
     close(m_nWatchFd);
     m_nWatchFd = -1;
     return false;
@@ -262,7 +265,8 @@ void CZmrKmsInput::KeyChange(Device& d, INT vk, bool bDown, bool bRepeat) {
   // Another keyboard still holding the key keeps it down.
   if (!bDown && AnyKeyDown(vk)) return;
   if (bDown && bWasDown && !bRepeat) return;
-  Send(bDown ? ZMR_WM_KEYDOWN : ZMR_WM_KEYUP, ZmrPlat_MessageVk(vk), ZmrPlat_KeyParam(bDown, bWasDown));
+  Send(bDown ? ZMR_WM_KEYDOWN : ZMR_WM_KEYUP, ZmrPlat_MessageVk(vk),
+       ZmrPlat_KeyParam(bDown, bWasDown));
 }
 
 void CZmrKmsInput::Apply(Device& d, UINT nType, UINT nCode, INT nValue) {
@@ -277,7 +281,8 @@ void CZmrKmsInput::Apply(Device& d, UINT nType, UINT nCode, INT nValue) {
       if (nCode == BTN_DPAD_DOWN) d.nHatY = nStep;
       if (nCode == BTN_DPAD_LEFT) d.nHatX = -nStep;
       if (nCode == BTN_DPAD_RIGHT) d.nHatX = nStep;
-    } else if (d.caps.bPointer && !d.caps.bMultiTouch && (nCode == BTN_TOUCH || nCode == BTN_LEFT)) {
+    } else if (d.caps.bPointer && !d.caps.bMultiTouch &&
+               (nCode == BTN_TOUCH || nCode == BTN_LEFT)) {
       d.bTouch = nValue != 0;
     }
   } else if (nType == EV_ABS) {

@@ -65,11 +65,11 @@ uint32_t FbOf(gbm_bo* pBo) {
 bool MakeDumb(DumbBuffer* b) {
   if (b->pMap) return true;
   uint64_t nOffset = 0;
-  if (drmModeCreateDumbBuffer(g_out.fd, g_out.mode.hdisplay, g_out.mode.vdisplay, 32, 0, &b->nHandle,
-                              &b->nPitch, &b->nSize) != 0)
+  if (drmModeCreateDumbBuffer(g_out.fd, g_out.mode.hdisplay, g_out.mode.vdisplay, 32, 0,
+                              &b->nHandle, &b->nPitch, &b->nSize) != 0)
     return false;
-  if (drmModeAddFB(g_out.fd, g_out.mode.hdisplay, g_out.mode.vdisplay, 24, 32, b->nPitch, b->nHandle,
-                   &b->nFb) != 0 ||
+  if (drmModeAddFB(g_out.fd, g_out.mode.hdisplay, g_out.mode.vdisplay, 24, 32, b->nPitch,
+                   b->nHandle, &b->nFb) != 0 ||
       drmModeMapDumbBuffer(g_out.fd, b->nHandle, &nOffset) != 0) {
     drmModeDestroyDumbBuffer(g_out.fd, b->nHandle);
     *b = {};
@@ -238,13 +238,16 @@ void ZmrKms_ShowFrame(void* pSurface, INT nWidth, INT nHeight) {
   void* pMapData = nullptr;
   INT w = nWidth < nScreenW ? nWidth : nScreenW, h = nHeight < nScreenH ? nHeight : nScreenH;
   const uint8_t* pSrc =
-      MakeDumb(b) ? (const uint8_t*)gbm_bo_map(pBo, (uint32_t)(nWidth - w) / 2, (uint32_t)(nHeight - h) / 2,
-                                               (uint32_t)w, (uint32_t)h, GBM_BO_TRANSFER_READ, &nStride, &pMapData)
+      MakeDumb(b) ? (const uint8_t*)gbm_bo_map(
+                        pBo, (uint32_t)(nWidth - w) / 2, (uint32_t)(nHeight - h) / 2, (uint32_t)w,
+                        (uint32_t)h, GBM_BO_TRANSFER_READ, &nStride, &pMapData)
                   : nullptr;
   if (pSrc) {
     // A window larger than the mode shows its middle.
-    uint8_t* pDst = b->pMap + (size_t)((nScreenH - h) / 2) * b->nPitch + (size_t)((nScreenW - w) / 2) * 4;
-    for (INT y = 0; y < h; ++y) std::memcpy(pDst + (size_t)y * b->nPitch, pSrc + (size_t)y * nStride, (size_t)w * 4);
+    uint8_t* pDst =
+        b->pMap + (size_t)((nScreenH - h) / 2) * b->nPitch + (size_t)((nScreenW - w) / 2) * 4;
+    for (INT y = 0; y < h; ++y)
+      std::memcpy(pDst + (size_t)y * b->nPitch, pSrc + (size_t)y * nStride, (size_t)w * 4);
     gbm_bo_unmap(pBo, pMapData);
     Flip(b->nFb);
     g_out.nNextDumb ^= 1;

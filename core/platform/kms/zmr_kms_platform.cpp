@@ -102,7 +102,8 @@ BOOL ZmrPlat_GetEglTarget(ZMR_HWND hWnd, ZmrPlatEglTarget* pTarget) {
   KmsWindow* w = (KmsWindow*)hWnd;
   if (!w->pSurface) w->pSurface = ZmrKms_CreateSurface(w->nWidth, w->nHeight);
   if (!w->pSurface) return 0;
-  *pTarget = {EGL_PLATFORM_GBM_KHR, ZmrKms_GbmDevice(), w->pSurface, w->nWidth, w->nHeight, GBM_FORMAT_ARGB8888};
+  *pTarget = {EGL_PLATFORM_GBM_KHR, ZmrKms_GbmDevice(), w->pSurface, w->nWidth,
+              w->nHeight,           GBM_FORMAT_ARGB8888};
   return 1;
 }
 
