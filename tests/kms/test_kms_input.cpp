@@ -224,7 +224,9 @@ TEST_F(KmsInput, TheFirstPadIsTheHandheldsTheOthersWaitUntilItGoes) {
   EXPECT_EQ(PadKeys(), 0u);
   Send(first, {Ev(EV_KEY, BTN_SOUTH, 1)});
   EXPECT_EQ(PadKeys(), 1u << 12);
-  close(first);  // unplugged while its button is held
+  // Unplugged while a button is held and a tap is not yet read: neither reads down.
+  Send(first, {Ev(EV_KEY, BTN_NORTH, 1), Ev(EV_SYN, SYN_REPORT, 0), Ev(EV_KEY, BTN_NORTH, 0)});
+  close(first);
   in.Poll();
   EXPECT_EQ(PadKeys(), (1u << 13) | (1u << 6));  // the second pad's button and stick right
   INT x, y;

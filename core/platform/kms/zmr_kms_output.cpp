@@ -181,17 +181,20 @@ bool ZmrKms_OpenOutput(INT* pWidth, INT* pHeight) {
       return false;
     }
     drmModeConnector* c = drmModeGetConnector(fd, choice.nConnector);
+    gbm_device* pGbm = c && choice.nMode < c->count_modes ? gbm_create_device(fd) : nullptr;
+    if (!pGbm) {
+      ZMR_LOGERR("gbm_create_device() Failed\n");
+      if (c) drmModeFreeConnector(c);
+      close(fd);
+      return false;
+    }
     g_out.mode = c->modes[choice.nMode];
     drmModeFreeConnector(c);
     g_out.fd = fd;
     g_out.nConnector = choice.nConnector;
     g_out.nCrtc = choice.nCrtc;
     g_out.pSaved = drmModeGetCrtc(fd, choice.nCrtc);
-    g_out.pGbm = gbm_create_device(fd);
-    if (!g_out.pGbm) {
-      ZMR_LOGERR("gbm_create_device() Failed\n");
-      return false;
-    }
+    g_out.pGbm = pGbm;
     std::atexit(ZmrKms_RestoreOutput);
     for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(s, OnSignal);
     *pWidth = g_out.mode.hdisplay;
