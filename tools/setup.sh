@@ -31,7 +31,7 @@ ZMR_PKGS_KMS="libdrm-dev libgbm-dev libevdev-dev"
 ZMR_PKGS_ARM_MACHINE="qemu-system-arm qemu-utils qemu-user-static binfmt-support mmdebstrap
   arch-test e2fsprogs python3"
 # The benchmarks and the libraries they are measured against.
-ZMR_PKGS_BENCH="libbenchmark-dev libglm-dev libassimp-dev"
+ZMR_PKGS_BENCH="libbenchmark-dev libglm-dev libassimp-dev libstb-dev"
 # The libFuzzer targets, built with clang.
 ZMR_PKGS_FUZZ="clang libclang-rt-14-dev"
 # What CI runs besides: the clean-clone check (git) and the format check. Xvfb is left to

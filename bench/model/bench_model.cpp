@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "ZMX_Base.h"
+#include "model/ase/zmx_ase_build.h"
+#include "model/ase/zmx_ase_scene.h"
 #include "model/zmx_model.h"
 #include "util/zmr_util_local.h"
 
@@ -115,13 +117,19 @@ void AssimpImport(benchmark::State& state, std::string path) {
 
 void TxtParseOnly(benchmark::State& state, std::string path) {
   for (auto _ : state) {
-    CZmxAseTxt m;
-    ZmrStr_Copy(m.m_sFile, sizeof(m.m_sFile), path.c_str());
-    if (m.Parse() < 0) {
+    ZmrFileMap file;
+    ZMXASE_SCN scene;
+    ZMXASE_HEADER h;
+    ZMXASE_MTL* mtl = nullptr;
+    ZMXASE_GEO* geo = nullptr;
+    if (file.Open(path.c_str(), (size_t)1 << 30) < 0 ||
+        ZmxAse_Parse((const char*)file.Data(), file.Size(), &scene) < 0 ||
+        ZmxAse_Build(scene, &h, &mtl, &geo) < 0) {
       state.SkipWithError("parse failed");
       break;
     }
-    m.SetupRenderData();
+    delete[] mtl;
+    delete[] geo;
   }
 }
 

@@ -2,9 +2,7 @@
 #include "image/img_local.h"
 
 #include <cstring>
-#include <vector>
 #include "util/zmr_log.h"
-#include "util/zmr_util_local.h"
 
 namespace {
 
@@ -13,24 +11,48 @@ enum { TGA_HEADER = 18, TGA_RAW = 2, TGA_RLE = 10, TGA_RIGHT = 0x10, TGA_TOP = 0
 // Largest file worth reading: a raw 32-bit image of the largest side plus its extras.
 const size_t TGA_MAX_FILE = ((size_t)ZMR_IMG_MAX_SIDE * ZMR_IMG_MAX_SIDE * 4) + (1u << 20);
 
-// Fills the block from run-length packets; stops at the first incomplete packet.
-void TgaUnpackRle(BYTE* out, size_t count, INT b, const BYTE* in, const BYTE* end) {
+// Where the pixels go: rows bottom row first whatever corner the file starts from, so a
+// file's row r lands at first + r x step.
+struct TgaRows {
+  BYTE* first;
+  ptrdiff_t step;
+  size_t width;
+};
+
+// n copies of the pixel at in, from out; B is the pixel size when the compiler may know it.
+template <size_t B>
+inline void TgaFill(BYTE* out, const BYTE* in, size_t n, size_t b) {
+  for (size_t k = 0; k < n; ++k) memcpy(out + k * (B ? B : b), in, B ? B : b);
+}
+
+// Unpacks run-length packets into the rows; stops at the first incomplete packet and
+// returns how many pixels were stored. Packets may run on from one row into the next.
+template <size_t B>
+size_t TgaUnpackRle(const TgaRows& rows, size_t count, size_t b, const BYTE* in, const BYTE* end) {
   size_t i = 0;
-  while (i < count && end - in >= 1 + b) {
+  while (i < count && (size_t)(end - in) >= 1 + b) {
     BYTE header = *in++;
     size_t n = 1 + (header & 0x7F);
+    bool run = header & 0x80;
+    if (!run && n > (size_t)(end - in) / b) n = (size_t)(end - in) / b;
     if (n > count - i) n = count - i;
-    if (header & 0x80) {
-      for (size_t k = 0; k < n; ++k, ++i) memcpy(out + i * b, in, b);
-      in += b;
-    } else {
-      size_t avail = (size_t)(end - in) / b;
-      if (n > avail) n = avail;
-      memcpy(out + i * b, in, n * b);
-      in += n * b;
-      i += n;
+    // Stored a row's piece at a time, since the next row may lie before this one.
+    for (size_t left = n; left;) {
+      size_t col = i % rows.width;
+      size_t k = rows.width - col < left ? rows.width - col : left;
+      BYTE* out = rows.first + (ptrdiff_t)(i / rows.width) * rows.step + col * b;
+      if (run) {
+        TgaFill<B>(out, in, k, b);
+      } else {
+        memcpy(out, in, k * b);
+        in += k * b;
+      }
+      i += k;
+      left -= k;
     }
+    if (run) in += b;
   }
+  return i;
 }
 
 void TgaMirrorRows(BYTE* pixels, INT width, INT height, INT b) {
@@ -48,14 +70,14 @@ void TgaMirrorRows(BYTE* pixels, INT width, INT height, INT b) {
 }  // namespace
 
 INT KzImg_LoadTga(BYTE** pixels, INT* width, INT* height, INT* depth, const char* file) {
-  std::vector<BYTE> data;
-  if (ZmrFile_ReadAll(file, &data, TGA_MAX_FILE) < 0) {
+  KzImgFile in;
+  if (in.Open(file, TGA_MAX_FILE) < 0) {
     ZMR_LOGERR("TGA File Open Err:%s\n", file ? file : "");
     return -1;
   }
 
-  const BYTE* h = data.data();
-  INT type = data.size() >= TGA_HEADER ? h[2] : 0;
+  BYTE h[TGA_HEADER] = {};
+  INT type = in.ReadAt(0, h, TGA_HEADER) == TGA_HEADER ? h[2] : 0;
   if (type != TGA_RAW && type != TGA_RLE) {
     ZMR_LOGERR("TGA Err: We can only support only true-color(2 or 10).\n");
     return -1;
@@ -68,22 +90,36 @@ INT KzImg_LoadTga(BYTE** pixels, INT* width, INT* height, INT* depth, const char
   INT b = (h[16] >> 3) & 31;
   BYTE descriptor = h[17];
 
-  int64_t avail = pos < data.size() ? (int64_t)(data.size() - pos) : 0;
-  if (!KzImg_SizeFits(w, ht, b, avail, type == TGA_RAW ? KZIMG_RATIO_RAW : KZIMG_RATIO_RLE))
+  size_t avail = pos < in.Size() ? in.Size() - pos : 0;
+  if (!KzImg_SizeFits(w, ht, b, (int64_t)avail,
+                      type == TGA_RAW ? KZIMG_RATIO_RAW : KZIMG_RATIO_RLE))
     return -1;
 
-  size_t size = (size_t)w * ht * b;
-  BYTE* block = KzImg_Alloc(size);
+  size_t row = (size_t)w * b;
+  BYTE* block = KzImg_Alloc(row * ht);
   if (!block) return -1;
-  memset(block, 0, size);
-  const BYTE* in = data.data() + pos;
-  if (type == TGA_RAW)
-    memcpy(block, in, (size_t)avail < size ? (size_t)avail : size);
-  else
-    TgaUnpackRle(block, (size_t)w * ht, b, in, in + avail);
-
-  // Rows go out bottom row first, left to right, whatever corner the file starts from.
-  if (descriptor & TGA_TOP) KzImg_FlipRows(block, w, ht, b);
+  bool top = descriptor & TGA_TOP;
+  TgaRows rows = {top ? block + row * (ht - 1) : block, top ? -(ptrdiff_t)row : (ptrdiff_t)row,
+                  (size_t)w};
+  if (type == TGA_RAW) {
+    in.ReadRows(pos, row, rows.first, rows.step, row, ht);
+  } else {
+    const BYTE* data = in.Data();
+    if (!data) {
+      KzImg_Free(block);
+      return -1;
+    }
+    const BYTE *packets = data + pos, *end = data + in.Size();
+    size_t count = (size_t)w * ht, done;
+    switch (b) {
+      case 3: done = TgaUnpackRle<3>(rows, count, b, packets, end); break;
+      case 4: done = TgaUnpackRle<4>(rows, count, b, packets, end); break;
+      default: done = TgaUnpackRle<0>(rows, count, b, packets, end); break;
+    }
+    // What a file that ends early never reached is zero.
+    for (size_t i = done; i < count; i += w - i % w)
+      memset(rows.first + (ptrdiff_t)(i / w) * rows.step + (i % w) * b, 0, (w - i % w) * b);
+  }
   if (descriptor & TGA_RIGHT) TgaMirrorRows(block, w, ht, b);
 
   *pixels = block;

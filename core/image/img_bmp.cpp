@@ -3,8 +3,6 @@
 
 #include <climits>
 #include <cstring>
-#include <vector>
-#include "util/zmr_util_local.h"
 
 namespace {
 
@@ -42,13 +40,10 @@ void BmpFixAlpha(BYTE* pixels, size_t count) {
 }  // namespace
 
 INT KzImg_LoadBmp(BYTE** pixels, INT* width, INT* height, INT* depth, const char* file) {
-  std::vector<BYTE> data;
-  if (ZmrFile_ReadAll(file, &data, BMP_MAX_FILE) < 0 ||
-      data.size() < BMP_FILE_HEADER + BMP_INFO_HEADER)
-    return -1;
-
-  const BYTE* f = data.data();
-  size_t len = data.size();
+  KzImgFile in;
+  const BYTE* f = in.Open(file, BMP_MAX_FILE) == 0 ? in.Data() : nullptr;
+  size_t len = in.Size();
+  if (!f || len < BMP_FILE_HEADER + BMP_INFO_HEADER) return -1;
   size_t offset = KzImg_Le32(f + 10);
   uint32_t infoSize = KzImg_Le32(f + 14);
   int32_t w = (int32_t)KzImg_Le32(f + 18);

@@ -6,12 +6,39 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
+namespace {
+
+// Smaller files are read into the heap: for them a mapping costs more to set up and to
+// tear down than the copy it saves (measured in bench/image).
+const size_t IMG_MAP_MIN = 256u << 10;
+
+}  // namespace
+
 KzImgFile::~KzImgFile() {
+  if (m_pMap) munmap(m_pMap, m_nSize);
+  delete[] m_pHeap;
   if (m_nFd >= 0) close(m_nFd);
+}
+
+const BYTE* KzImgFile::Data() {
+  if (m_pMap || m_pHeap || !m_nSize) return m_pMap ? (const BYTE*)m_pMap : m_pHeap;
+  if (m_nSize < IMG_MAP_MIN) {
+    m_pHeap = KzImg_Alloc(m_nSize);
+    if (m_pHeap && ReadAt(0, m_pHeap, m_nSize) != m_nSize) {
+      delete[] m_pHeap;
+      m_pHeap = nullptr;
+    }
+    return m_pHeap;
+  }
+  // Populated at once: one call faults in what page by page would take thousands.
+  void* map = mmap(nullptr, m_nSize, PROT_READ, MAP_PRIVATE | MAP_POPULATE, m_nFd, 0);
+  if (map != MAP_FAILED) m_pMap = map;
+  return (const BYTE*)m_pMap;
 }
 
 INT KzImgFile::Open(const char* path, size_t maxBytes) {

@@ -38,10 +38,15 @@ class KzImgFile {
   // of rows the file ends before are zero.
   void ReadRows(size_t offset, size_t stride, BYTE* first, ptrdiff_t step, size_t rowBytes,
                 size_t rows) const;
+  // The whole file, read-only, for as long as the object lives (a small one read into
+  // the heap, a large one mapped); null when it cannot be had, an empty file among them.
+  const BYTE* Data();
 
  private:
   int m_nFd = -1;
   size_t m_nSize = 0;
+  void* m_pMap = nullptr;
+  BYTE* m_pHeap = nullptr;
 };
 
 // Writes a .qmtf file under the name file in place of whatever regular file stood there,

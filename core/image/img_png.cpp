@@ -2,16 +2,21 @@
 #include "image/img_local.h"
 
 #include <csetjmp>
-#include <cstdio>
+#include <cstring>
 #include <new>
 #include <png.h>
 
 namespace {
 
+// Largest file worth reading: a raw RGBA picture of the largest side, stored uncompressed.
+const size_t PNG_MAX_FILE = (size_t)ZMR_IMG_MAX_SIDE * ZMR_IMG_MAX_SIDE * 4 + (1u << 24);
+
 // Everything the decoder must release, kept outside the setjmp frame so that a
 // library error (which longjmps back) finds it intact.
 struct PngJob {
-  FILE* fp = nullptr;
+  KzImgFile file;
+  const BYTE* at = nullptr;  // the next byte the library reads
+  const BYTE* end = nullptr;
   png_structp png = nullptr;
   png_infop info = nullptr;
   BYTE* block = nullptr;
@@ -21,9 +26,16 @@ struct PngJob {
     delete[] rows;
     KzImg_Free(block);
     if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    if (fp) fclose(fp);
   }
 };
+
+// The library reads the mapped file: a copy for each chunk, no stdio in between.
+void PngRead(png_structp png, png_bytep out, size_t n) {
+  PngJob* job = static_cast<PngJob*>(png_get_io_ptr(png));
+  if ((size_t)(job->end - job->at) < n) png_error(png, "file ends early");
+  memcpy(out, job->at, n);
+  job->at += n;
+}
 
 // Reads the file into job; false on any failure, libpng's own errors included.
 bool PngDecode(PngJob& job, INT* width, INT* height, INT* depth, BYTE* bkgR, BYTE* bkgG,
@@ -32,12 +44,8 @@ bool PngDecode(PngJob& job, INT* width, INT* height, INT* depth, BYTE* bkgR, BYT
   png_infop info = job.info;
   if (setjmp(png_jmpbuf(png))) return false;
 
-  fseek(job.fp, 0, SEEK_END);
-  long fileLen = ftell(job.fp);
-  fseek(job.fp, 8, SEEK_SET);
-
   png_set_user_limits(png, ZMR_IMG_MAX_SIDE, ZMR_IMG_MAX_SIDE);
-  png_init_io(png, job.fp);
+  png_set_read_fn(png, &job, PngRead);
   png_set_sig_bytes(png, 8);
   png_read_info(png, info);
 
@@ -78,7 +86,7 @@ bool PngDecode(PngJob& job, INT* width, INT* height, INT* depth, BYTE* bkgR, BYT
   size_t rowBytes = png_get_rowbytes(png, info);
   INT channels = png_get_channels(png, info);
   if ((channels != 3 && channels != 4) || rowBytes != (size_t)w * channels ||
-      !KzImg_SizeFits(w, h, channels, fileLen, KZIMG_RATIO_ZLIB))
+      !KzImg_SizeFits(w, h, channels, (int64_t)job.file.Size(), KZIMG_RATIO_ZLIB))
     return false;
 
   job.block = KzImg_Alloc(rowBytes * h);
@@ -99,10 +107,11 @@ bool PngDecode(PngJob& job, INT* width, INT* height, INT* depth, BYTE* bkgR, BYT
 INT KzImg_LoadPng(BYTE** pixels, INT* width, INT* height, INT* depth, BYTE* bkgR, BYTE* bkgG,
                   BYTE* bkgB, const char* file) {
   PngJob job;
-  job.fp = file ? fopen(file, "rb") : nullptr;
-  if (!job.fp) return -1;
-  BYTE signature[8] = {};
-  if (fread(signature, 1, 8, job.fp) != 8 || png_sig_cmp(signature, 0, 8) != 0) return -1;
+  if (job.file.Open(file, PNG_MAX_FILE) < 0 || job.file.Size() < 8 || !(job.at = job.file.Data()) ||
+      png_sig_cmp(const_cast<BYTE*>(job.at), 0, 8) != 0)
+    return -1;
+  job.end = job.at + job.file.Size();
+  job.at += 8;
   job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!job.png) return -1;
   job.info = png_create_info_struct(job.png);

@@ -1,139 +1,23 @@
 // The model factory, the records' life cycle and the two source models: loading,
-// animation, drawing and attributes.
+// attributes, and what animation and drawing read of them.
+#include "model/zmx_model.h"
+
 #include <cstring>
+#include <new>
 
 #include "ZMR_Util.h"
-#include "model/zmx_model.h"
-#include "model/zmx_play.h"
+#include "model/ase/zmx_ase_build.h"
+#include "model/ase/zmx_ase_scene.h"
+#include "model/files/zmx_model_files.h"
 #include "zmr_shared.h"
 
-ZMXASE_HEADER::ZMXASE_HEADER() : nFrmF(0), nFrmL(0), nFrmS(0), nFrmT(0), nMtl(0), nGeo(0) {
-  memset(sVer, 0, sizeof(sVer));
-  ZmrStr_Copy(sVer, sizeof(sVer), ZMXASE_VERSION);
-}
+namespace {
 
-ZMXASE_GEO::ZMXASE_GEO()
-    : nPrnt(-1),
-      nMtl(-1),
-      nVtx(0),
-      nFce(0),
-      nTvtx(0),
-      nTfce(0),
-      pVtx(nullptr),
-      pFce(nullptr),
-      pTvtx(nullptr),
-      pTfce(nullptr),
-      nRfce(0),
-      nRvtx(0),
-      pRfce(nullptr),
-      pRvtx(nullptr),
-      nFVF(0),
-      nStrd(0) {
-  memset(sName, 0, sizeof(sName));
-  memset(sPrnt, 0, sizeof(sPrnt));
-}
-
-ZMXASE_GEO::~ZMXASE_GEO() { Release(); }
-
-void ZMXASE_GEO::ReleaseParse() {
-  ZmxAse_Resize(pVtx, 0);
-  ZmxAse_Resize(pFce, 0);
-  ZmxAse_Resize(pTvtx, 0);
-  ZmxAse_Resize(pTfce, 0);
-  nVtx = nFce = nTvtx = nTfce = 0;
-}
-
-void ZMXASE_GEO::Release() {
-  ReleaseParse();
-  ZmxAse_Resize(pRfce, 0);
-  ZmxAse_FreeVertices(pRvtx);
-  std::vector<ZMXASE_KEY>().swap(vRot);
-  std::vector<ZMXASE_KEY>().swap(vTrs);
-}
-
-ZMXASB_GEO::ZMXASB_GEO()
-    : nPrnt(-1),
-      nMtl(-1),
-      nRfce(0),
-      nRvtx(0),
-      pRfce(nullptr),
-      pRvtx(nullptr),
-      nFVF(0),
-      nStrd(0),
-      nRot(0),
-      nTrs(0),
-      pRot(nullptr),
-      pTrs(nullptr) {
-  memset(sName, 0, sizeof(sName));
-}
-
-ZMXASB_GEO::~ZMXASB_GEO() { Release(); }
-
-void ZMXASB_GEO::Release() {
-  ZmxAse_Resize(pRfce, 0);
-  ZmxAse_FreeVertices(pRvtx);
-  ZmxAse_Resize(pRot, 0);
-  ZmxAse_Resize(pTrs, 0);
-}
-
-enum { ZMXASE_AT_REST = -1, ZMXASE_OFF_TRACK = -2 };
-
-// Where frame x lies on a key track: ZMXASE_AT_REST without keys or before the first one;
-// n - 1 from the last key's frame on; else the first i with key i <= x < key i + 1, with
-// *t the weight of key i + 1; ZMXASE_OFF_TRACK when keys out of order leave no such i.
-static INT ZmxAse_FindKey(const ZMXASE_KEY* k, INT n, FLOAT x, FLOAT* t) {
-  if (n == 0 || x < (FLOAT)k[0].nF) return ZMXASE_AT_REST;
-  if (n == 1 || x >= (FLOAT)k[n - 1].nF) return n - 1;
-  for (INT i = 0; i < n - 1; ++i) {
-    if ((FLOAT)k[i].nF <= x && x < (FLOAT)k[i + 1].nF) {
-      *t = (x - (FLOAT)k[i].nF) / (FLOAT)((int64_t)k[i + 1].nF - k[i].nF);
-      return i;
-    }
-  }
-  return ZMXASE_OFF_TRACK;
-}
-
-void ZmxAse_Animate(ZMXMATRIX* out, const ZMXMATRIX& tm, const ZMXASE_KEY* rot, INT nRot,
-                    const ZMXASE_KEY* trs, INT nTrs, FLOAT x) {
-  out->Identity();
-  FLOAT t = 0;
-
-  // Rotation: before the first key the whole rest pose, from it on the keys alone.
-  INT i = ZmxAse_FindKey(rot, nRot, x, &t);
-  if (i == ZMXASE_AT_REST)
-    *out = tm;
-  else if (i == nRot - 1)
-    ZMXQUATERNION(rot[i].x, rot[i].y, rot[i].z, rot[i].w).GetMatrix(out, 0);
-  else if (i >= 0) {
-    const ZMXASE_KEY& a = rot[i];
-    const ZMXASE_KEY& b = rot[i + 1];
-    ZMXQUATERNION qa(a.x, a.y, a.z, a.w), qb(b.x, b.y, b.z, b.w), q;
-    q.SLerp(&qa, &qb, t);
-    q.GetMatrix(out, 0);
-  }
-
-  // Translation replaces the first three values of the fourth row.
-  i = ZmxAse_FindKey(trs, nTrs, x, &t);
-  if (i == ZMXASE_AT_REST) {
-    out->_41 = tm._41;
-    out->_42 = tm._42;
-    out->_43 = tm._43;
-  } else if (i == nTrs - 1) {
-    out->_41 = trs[i].x;
-    out->_42 = trs[i].y;
-    out->_43 = trs[i].z;
-  } else if (i >= 0) {
-    const ZMXASE_KEY& a = trs[i];
-    const ZMXASE_KEY& b = trs[i + 1];
-    out->_41 = a.x + t * (b.x - a.x);
-    out->_42 = a.y + t * (b.y - a.y);
-    out->_43 = a.z + t * (b.z - a.z);
-  }
-}
+const size_t ZMXASE_FILE_MAX = 512u << 20;  // larger ASE files are refused
 
 // A cut file name would name another file (and the side files beside it), so a name
 // that does not fit is refused.
-static bool ZmxAse_CopyFileName(char* dst, size_t size, const char* name) {
+bool CopyFileName(char* dst, size_t size, const char* name) {
   if (!name) return false;
   if (strlen(name) >= size) {
     ZMR_LOGERR("Model File Name Too Long: %s\n", name);
@@ -143,112 +27,200 @@ static bool ZmxAse_CopyFileName(char* dst, size_t size, const char* name) {
   return true;
 }
 
-// ---- source models ----
-
-template <class G, class M>
-CZmxAseSrc<G, M>::CZmxAseSrc()
-    : m_pDev(nullptr),
-      m_pMtl(nullptr),
-      m_pGeo(nullptr),
-      m_dFrame(0),
-      m_dTime(0),
-      m_nFrmBgn(0),
-      m_nFrmEnd(0) {
-  memset(m_sFile, 0, sizeof(m_sFile));
-}
-
-template <class G, class M>
-CZmxAseSrc<G, M>::~CZmxAseSrc() {
-  Destroy();
-}
-
-template <class G, class M>
-INT CZmxAseSrc<G, M>::Create(ZMR_HANDLE p1, ZMR_HANDLE p2, ZMR_HANDLE, ZMR_HANDLE) {
-  Destroy();  // a second Create loads afresh
-  m_Header = ZMXASE_HEADER();
-  m_pDev = (PZMR_DEVICE)p1;
-  if (!ZmxAse_CopyFileName(m_sFile, sizeof(m_sFile), (const char*)p2)) return ZMR_EFAIL;
-  INT hr = Load();
-  if (hr < 0) return hr;
-  m_nFrmBgn = m_Header.nFrmF;
-  m_nFrmEnd = m_Header.nFrmL;
+// Loads one material's texture from beside the model file, whatever directory the model
+// named; a name of at most 2 characters names none. 0, or ZMR_EFILE after a message.
+INT LoadTexture(const char* modelFile, const char* name, INT colorKey, IZMR_Texture** tex) {
+  if (strlen(name) <= 2) return 0;
+  char drive[KZSTR_DRIVE_MAX], dir[KZSTR_DIR_MAX];
+  KzStr_SplitPath(modelFile, drive, dir, nullptr, nullptr);
+  char path[KZSTR_DRIVE_MAX + KZSTR_DIR_MAX + ZMXASE_TEX_LEN];
+  snprintf(path, sizeof(path), "%s%s%s", drive, dir, name);
+  // A second load replaces the textures of the first.
+  delete *tex;
+  *tex = nullptr;
+  if (ZMR_CreateTexture(nullptr, tex, path, nullptr, &colorKey, nullptr) < 0) {
+    printf("Cannot Read Model Texture: %s\n", path);
+    return ZMR_EFILE;
+  }
   return 0;
 }
 
-template <class G, class M>
-INT CZmxAseSrc<G, M>::Destroy() {
+// The texture slot of the material a geometry names; null for none.
+template <int N>
+IZMR_Texture* const* TextureSlot(const ZMXASE_MTLREC<N>* mtl, INT index, INT nMtl) {
+  return mtl && index >= 0 && index < nMtl ? &mtl[index].pTex : nullptr;
+}
+
+// Writes a side file of the model file through write(path); -1 when it has no name.
+template <class W>
+INT WriteSide(const char* modelFile, const char* tail, bool withDrive, W write) {
+  char path[ZMXASE_TEX_LEN * 2];
+  if (ZmxAse_SidePath(path, sizeof(path), modelFile, tail, withDrive) < 0) return -1;
+  return write(path);
+}
+
+}  // namespace
+
+// ---- source models ----
+
+CZmxAseSrc::CZmxAseSrc() : m_pDev(nullptr) { memset(m_sFile, 0, sizeof(m_sFile)); }
+
+// A load that runs out of memory fails as a file that cannot be read does.
+INT CZmxAseSrc::Create(ZMR_HANDLE p1, ZMR_HANDLE p2, ZMR_HANDLE, ZMR_HANDLE) {
+  Destroy();  // a second Create loads afresh
+  m_vDrawn.clear();
+  m_Header = ZMXASE_HEADER();
+  m_pDev = (PZMR_DEVICE)p1;
+  if (!CopyFileName(m_sFile, sizeof(m_sFile), (const char*)p2)) return ZMR_EFAIL;
+  INT hr;
+  try {
+    hr = Load();
+  } catch (const std::bad_alloc&) {
+    ZMR_LOGERR("Not Enough Memory For Model %s\n", m_sFile);
+    hr = ZMR_EFILE;
+  }
+  if (hr < 0) {
+    Destroy();
+    m_vDrawn.clear();
+    m_Header = ZMXASE_HEADER();
+    return hr;
+  }
+  m_nFrmF = m_nFrmBgn = m_Header.nFrmF;
+  m_nFrmL = m_nFrmEnd = m_Header.nFrmL;
+  m_nFrmS = m_Header.nFrmS;
+  return 0;
+}
+
+INT CZmxAseSrc::FrameMove() {
+  ZmxAse_Pose(m_vDrawn.data(), (INT)m_vDrawn.size(), nullptr, ZmxAse_Frame(this));
+  return 0;
+}
+
+INT CZmxAseSrc::Render() {
+  if (m_vDrawn.empty() || !m_pDev) return 0;
+  return ZmxAse_Render(m_pDev, m_vDrawn.data(), (INT)m_vDrawn.size(), nullptr, m_mtWorld);
+}
+
+INT CZmxAseSrc::Animate(ZMXMATRIX* out, INT i, FLOAT frame) {
+  if (out && i >= 0 && i < (INT)m_vDrawn.size()) ZmxAse_AnimateGeo(out, m_vDrawn[i], frame);
+  return 0;
+}
+
+INT CZmxAseSrc::SetAttrib(INT code, ZMR_HANDLE value) {
+  if (code == ZMXMODEL_LOAD_TEXTURE) return value ? LoadTextures(*(const INT*)value) : -1;
+  return ZmxAse_SetAttrib(this, code, value);
+}
+
+INT CZmxAseSrc::GetAttrib(INT code, ZMR_HANDLE value) {
+  return ZmxAse_GetAttrib(this, m_vDrawn.data(), (INT)m_vDrawn.size(), code, value);
+}
+
+// ---- text-loaded ----
+
+INT CZmxAseTxt::Destroy() {
   ZmxAse_Resize(m_pMtl, 0);
   ZmxAse_Resize(m_pGeo, 0);
   return 0;
 }
 
-template <class G, class M>
-INT CZmxAseSrc<G, M>::FrameMove() {
-  FLOAT x = ZmxAse_Frame(&m_dFrame, &m_dTime, m_Header.nFrmS, m_Header.nFrmL);
-  ZmxAse_Pose(m_pGeo, m_pGeo, m_pGeo ? m_Header.nGeo : 0, x);
-  return 0;
-}
-
-template <class G, class M>
-INT CZmxAseSrc<G, M>::Render() {
-  if (!m_pGeo || !m_pDev) return 0;
-  return ZmxAse_Render(m_pDev, m_pGeo, m_pGeo, m_Header.nGeo, m_pMtl, m_Header.nMtl, m_mtWorld);
-}
-
-template <class G, class M>
-INT CZmxAseSrc<G, M>::Animate(ZMXMATRIX* out, INT index, FLOAT frame) {
-  if (out && m_pGeo && index >= 0 && index < m_Header.nGeo)
-    ZmxAse_AnimateGeo(out, m_pGeo[index], frame);
-  return 0;
-}
-
-template <class G, class M>
-INT CZmxAseSrc<G, M>::SetAttrib(INT code, ZMR_HANDLE value) {
-  if (code == ZMXMODEL_LOAD_TEXTURE) return value ? LoadTextures(*(const INT*)value) : -1;
-  return ZmxAse_SetAttrib(this, m_Header.nFrmF, m_Header.nFrmL, m_Header.nFrmS, code, value);
-}
-
-template <class G, class M>
-INT CZmxAseSrc<G, M>::GetAttrib(INT code, ZMR_HANDLE value) {
-  return ZmxAse_GetAttrib(this, m_pGeo, m_Header.nGeo, code, value);
-}
-
-// Texture files are looked up beside the model file, whatever directory the model named.
-template <class G, class M>
-INT CZmxAseSrc<G, M>::LoadTextures(INT colorKey) {
-  char drive[KZSTR_DRIVE_MAX], dir[KZSTR_DIR_MAX];
-  KzStr_SplitPath(m_sFile, drive, dir, nullptr, nullptr);
-  for (INT i = 0; m_pMtl && i < m_Header.nMtl; ++i) {
-    M& mtl = m_pMtl[i];
-    if (strlen(mtl.sTex) <= 2) continue;
-    char path[KZSTR_DRIVE_MAX + KZSTR_DIR_MAX + sizeof(mtl.sTex)];
-    snprintf(path, sizeof(path), "%s%s%s", drive, dir, mtl.sTex);
-    // A second load replaces the textures of the first.
-    mtl.Release();
-    if (ZMR_CreateTexture(nullptr, &mtl.pTex, path, nullptr, &colorKey, nullptr) < 0) {
-      printf("Cannot Read Model Texture: %s\n", path);
+INT CZmxAseTxt::Load() {
+  ZMXASE_SCN scene;
+  {
+    ZmrFileMap file;
+    INT hr = file.Open(m_sFile, ZMXASE_FILE_MAX) < 0
+                 ? ZMR_EFILE
+                 : ZmxAse_Parse((const char*)file.Data(), file.Size(), &scene);
+    if (hr == ZMR_EFILE && file.Data()) ZMR_LOGERR("Model Is Not Text: %s\n", m_sFile);
+    if (hr < 0) {
+      ZMR_LOGERR("Cannot Read Model.\n");
       return ZMR_EFILE;
     }
   }
-  return 0;
-}
-
-template class CZmxAseSrc<ZMXASE_GEO, ZMXASE_MTL>;
-template class CZmxAseSrc<ZMXASB_GEO, ZMXASB_MTL>;
-
-INT CZmxAseTxt::Load() {
-  if (Parse() < 0) {
+  if (ZmxAse_Build(scene, &m_Header, &m_pMtl, &m_pGeo) < 0) {
     ZMR_LOGERR("Cannot Read Model.\n");
     return ZMR_EFILE;
   }
-  SetupRenderData();
+  m_vDrawn.resize((size_t)m_Header.nGeo);
+  for (INT i = 0; i < m_Header.nGeo; ++i) {
+    ZMXASE_GEO& g = m_pGeo[i];
+    m_vDrawn[i] = ZMXASE_DRAWN{&g.TmInf.mtL,
+                               g.vRot.data(),
+                               (INT)g.vRot.size(),
+                               g.vTrs.data(),
+                               (INT)g.vTrs.size(),
+                               g.nPrnt,
+                               TextureSlot(m_pMtl, g.nMtl, m_Header.nMtl),
+                               g.nFVF,
+                               g.nStrd,
+                               g.nRfce,
+                               g.pRfce,
+                               g.pRvtx,
+                               &g.mtW,
+                               &g.mtL};
+  }
   WriteCnf();
   WriteAsb();
   WriteAst();
   return 0;
 }
 
-INT CZmxAseBin::Load() { return ReadAsb() < 0 ? ZMR_EFAIL : 0; }
+INT CZmxAseTxt::WriteCnf() {
+  return WriteSide(m_sFile, "Cnf.txt", false,
+                   [&](const char* path) { return ZmxCnf_Write(path, m_Header, m_pGeo); });
+}
+
+INT CZmxAseTxt::WriteAsb() {
+  return WriteSide(m_sFile, ".asb", true,
+                   [&](const char* path) { return ZmxAsb_Write(path, m_Header, m_pMtl, m_pGeo); });
+}
+
+INT CZmxAseTxt::WriteAst() {
+  return WriteSide(m_sFile, ".ast", true,
+                   [&](const char* path) { return ZmxAst_Write(path, m_Header, m_pMtl, m_pGeo); });
+}
+
+INT CZmxAseTxt::LoadTextures(INT colorKey) {
+  for (INT i = 0; m_pMtl && i < m_Header.nMtl; ++i)
+    if (LoadTexture(m_sFile, m_pMtl[i].sTex, colorKey, &m_pMtl[i].pTex) < 0) return ZMR_EFILE;
+  return 0;
+}
+
+// ---- binary-loaded ----
+
+INT CZmxAseBin::Destroy() {
+  ZmxAse_Resize(m_pMtl, 0);
+  ZmxAse_Resize(m_pGeo, 0);
+  return 0;
+}
+
+INT CZmxAseBin::Load() {
+  if (ZmxAsb_Read(m_sFile, &m_Header, &m_pMtl, &m_pGeo) < 0) return ZMR_EFAIL;
+  m_vDrawn.resize((size_t)m_Header.nGeo);
+  for (INT i = 0; i < m_Header.nGeo; ++i) {
+    ZMXASB_GEO& g = m_pGeo[i];
+    m_vDrawn[i] = ZMXASE_DRAWN{&g.mtTm,
+                               g.pRot,
+                               g.nRot,
+                               g.pTrs,
+                               g.nTrs,
+                               g.nPrnt,
+                               TextureSlot(m_pMtl, g.nMtl, m_Header.nMtl),
+                               g.nFVF,
+                               g.nStrd,
+                               g.nRfce,
+                               g.pRfce,
+                               g.pRvtx,
+                               &g.mtW,
+                               &g.mtL};
+  }
+  return 0;
+}
+
+INT CZmxAseBin::LoadTextures(INT colorKey) {
+  for (INT i = 0; m_pMtl && i < m_Header.nMtl; ++i)
+    if (LoadTexture(m_sFile, m_pMtl[i].sTex, colorKey, &m_pMtl[i].pTex) < 0) return ZMR_EFILE;
+  return 0;
+}
 
 // ---- factory ----
 
@@ -263,12 +235,17 @@ INT ZMX_CreateModel(const char* kind, IZMX_Model** out, ZMR_HANDLE device, ZMR_H
 
   IZMX_Model* m;
   INT hr;
-  if (fileName && !source) {
-    m = txt ? (IZMX_Model*)new CZmxAseTxt : (IZMX_Model*)new CZmxAseBin;
-    hr = m->Create(device, fileName, nullptr, nullptr);
-  } else {
-    m = txt ? (IZMX_Model*)new CZmxAseTxtInst : (IZMX_Model*)new CZmxAseBinInst;
-    hr = m->Create(source, nullptr, nullptr, nullptr);
+  try {
+    if (fileName && !source) {
+      m = txt ? (IZMX_Model*)new CZmxAseTxt : (IZMX_Model*)new CZmxAseBin;
+      hr = m->Create(device, fileName, nullptr, nullptr);
+    } else {
+      m = txt ? (IZMX_Model*)new CZmxAseTxtInst : (IZMX_Model*)new CZmxAseBinInst;
+      hr = m->Create(source, nullptr, nullptr, nullptr);
+    }
+  } catch (const std::bad_alloc&) {
+    ZMR_LOGERR("Not Enough Memory For A Model\n");
+    return ZMR_ECREATE;
   }
   if (hr < 0) {
     delete m;

@@ -156,6 +156,7 @@ TEST(Tga, RunLengthPackets) {
     uint16_t w, h;
     Bytes packets;
     Bytes expect;
+    uint8_t descriptor = 0;
   } cases[] = {
       {"run of four", 4, 1, {0x83, 1, 2, 3}, {1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3}},
       {"raw of three", 3, 1, {0x02, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
@@ -163,12 +164,25 @@ TEST(Tga, RunLengthPackets) {
       {"raw cut at the end", 1, 1, {0x01, 1, 2, 3, 4, 5, 6}, {1, 2, 3}},
       {"incomplete packet stops", 3, 1, {0x80, 1, 2, 3, 0x81, 4}, {1, 2, 3, 0, 0, 0, 0, 0, 0}},
       {"short raw packet", 3, 1, {0x02, 1, 2, 3, 4, 5, 6, 7}, {1, 2, 3, 4, 5, 6, 0, 0, 0}},
+      // Stored top row first: packets run on into the row that goes out before theirs.
+      {"run into the next row, top origin",
+       2,
+       2,
+       {0x82, 1, 2, 3, 0x00, 4, 5, 6},
+       {1, 2, 3, 4, 5, 6, 1, 2, 3, 1, 2, 3},
+       0x20},
+      {"incomplete packet stops, top origin",
+       2,
+       2,
+       {0x81, 1, 2, 3, 0x81},
+       {0, 0, 0, 0, 0, 0, 1, 2, 3, 1, 2, 3},
+       0x20},
   };
   ScratchDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string path = dir.Path("r.tga");
-    WriteBytes(path, Concat(TgaHeader(10, c.w, c.h, 24, 0), c.packets));
+    WriteBytes(path, Concat(TgaHeader(10, c.w, c.h, 24, c.descriptor), c.packets));
     Decoded img;
     ASSERT_EQ(0, Load(KzImg_LoadTga, path, &img));
     EXPECT_EQ(c.expect, img.Data());
@@ -177,10 +191,16 @@ TEST(Tga, RunLengthPackets) {
 
 TEST(Tga, ShortRawFileKeepsItsSizeWithTheRestZero) {
   ScratchDir dir;
-  WriteBytes(dir.Path("s.tga"), Concat(TgaHeader(2, 2, 2, 24, 0), {1, 2, 3, 4, 5, 6, 7, 8, 9}));
-  Decoded img;
-  ASSERT_EQ(0, Load(KzImg_LoadTga, dir.Path("s.tga"), &img));
-  EXPECT_EQ(Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0}), img.Data());
+  for (uint8_t descriptor : {0x00, 0x20}) {
+    SCOPED_TRACE(descriptor);
+    WriteBytes(dir.Path("s.tga"),
+               Concat(TgaHeader(2, 2, 2, 24, descriptor), {1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    Decoded img;
+    ASSERT_EQ(0, Load(KzImg_LoadTga, dir.Path("s.tga"), &img));
+    EXPECT_EQ(descriptor ? Bytes({7, 8, 9, 0, 0, 0, 1, 2, 3, 4, 5, 6})
+                         : Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0}),
+              img.Data());
+  }
 }
 
 TEST(Tga, IdentificationFieldAndColourMapAreSkipped) {

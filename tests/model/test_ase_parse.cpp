@@ -1,5 +1,12 @@
-// The ASE text parser and set-up on small files written by the tests.
+// The ASE text parser and the builder on small texts made by the tests, in memory.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include "model_fixture.h"
 
 namespace {
@@ -66,14 +73,10 @@ std::string Geo(const std::string& name, const std::string& mid = "",
 
 class AseParse : public ::testing::Test {
  protected:
-  ScratchDir m_Dir;
-  std::string m_sDir = m_Dir.Path("");
-  CZmxAseTxt* m_pM = nullptr;
-  void TearDown() override { Unload(m_pM); }
-  CZmxAseTxt* Load(const std::string& text, const char* name = "m.ase") {
-    Unload(m_pM);
-    m_pM = LoadTxt(WriteText(m_sDir, name, text));
-    return m_pM;
+  std::unique_ptr<BuiltModel> m_pM;
+  BuiltModel* Load(const std::string& text) {
+    m_pM = ParseAndBuild(text);
+    return m_pM.get();
   }
 };
 
@@ -114,10 +117,7 @@ TEST_F(AseParse, SceneMaterialsAndTexturedMesh) {
     EXPECT_EQ(v[i].u, want[i].u) << i;
     EXPECT_EQ(v[i].v, want[i].v) << i;
   }
-  // Parse arrays are gone after set-up; the animated matrices start at the rest pose.
-  EXPECT_EQ(g.pVtx, nullptr);
-  EXPECT_EQ(g.nVtx, 0);
-  EXPECT_EQ(g.pTfce, nullptr);
+  // The animated matrices start at the rest pose.
   EXPECT_FLOAT_EQ(g.mtW._41, 10);
   EXPECT_FLOAT_EQ(g.mtL._41, 10);
 }
@@ -224,34 +224,11 @@ TEST_F(AseParse, Utf16WithByteOrderMarkReadsAsText) {
       char pair[2] = {c, 0};
       u.append(be ? std::string(1, '\0') + c : std::string(pair, 2));
     }
-    ASSERT_TRUE(Load(u, be ? "be.ase" : "le.ase")) << be;
+    ASSERT_TRUE(Load(u)) << be;
     EXPECT_EQ(m_pM->m_Header.nFrmL, 100);
     EXPECT_STREQ(m_pM->m_pMtl[1].sTex, "stone.tga");
     ASSERT_EQ(m_pM->m_Header.nGeo, 1);
     EXPECT_EQ(m_pM->m_pGeo[0].nRfce, 1);
-  }
-}
-
-TEST_F(AseParse, FilesThatCannotBeReadFailWithAMessage) {
-  struct {
-    const char* sName;
-    std::string sText;
-    const char* sMsg;
-  } cases[] = {
-      {"none.ase", "", "Cannot Read Model."},
-      {"bin.ase", std::string("*SCENE {\0\x01\x02}", 12), "Model Is Not Text"},
-  };
-  for (auto& c : cases) {
-    std::string path = m_sDir + c.sName;
-    if (!c.sText.empty()) WriteText(m_sDir, c.sName, c.sText);
-    IZMX_Model* m = (IZMX_Model*)1;
-    testing::internal::CaptureStdout();
-    INT hr = ZMX_CreateModel("ase txt", &m, nullptr, (ZMR_HANDLE)path.c_str());
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(hr, (INT)0xF0000002) << c.sName;
-    EXPECT_EQ(m, nullptr);
-    EXPECT_EQ(out.rfind("Err: ", 0), 0u) << out;
-    EXPECT_NE(out.find(c.sMsg), std::string::npos) << out;
   }
 }
 
@@ -357,3 +334,208 @@ TEST_F(AseParse, LongLinesArriveInPieces) {
 }
 
 }  // namespace
+
+namespace {
+
+// One mesh of n positions (x = index) and the given position faces; textured when tex,
+// with one texture vertex per face corner.
+std::string BigMesh(int n, const std::vector<std::array<int, 3>>& faces, bool tex) {
+  std::string s = std::string(kMaterials) + "*GEOMOBJECT {\n\t*NODE_NAME \"Big\"\n\t*MESH {\n";
+  s += "\t\t*MESH_NUMVERTEX " + std::to_string(n) + "\n\t\t*MESH_NUMFACES " +
+       std::to_string(faces.size()) + "\n\t\t*MESH_VERTEX_LIST {\n";
+  for (int i = 0; i < n; ++i) s += "*MESH_VERTEX " + std::to_string(i) + " " + std::to_string(i) + " 0 0\n";
+  s += "}\n\t\t*MESH_FACE_LIST {\n";
+  for (size_t f = 0; f < faces.size(); ++f)
+    s += "*MESH_FACE " + std::to_string(f) + ": A: " + std::to_string(faces[f][0]) +
+         " B: " + std::to_string(faces[f][1]) + " C: " + std::to_string(faces[f][2]) + "\n";
+  s += "}\n";
+  if (tex) {
+    s += "*MESH_NUMTVERTEX " + std::to_string(3 * faces.size()) + "\n*MESH_TVERTLIST {\n";
+    for (size_t t = 0; t < 3 * faces.size(); ++t)
+      s += "*MESH_TVERT " + std::to_string(t) + " 0.5 0.5 0\n";
+    s += "}\n*MESH_NUMTVFACES " + std::to_string(faces.size()) + "\n*MESH_TFACELIST {\n";
+    for (size_t f = 0; f < faces.size(); ++f)
+      s += "*MESH_TFACE " + std::to_string(f) + " " + std::to_string(3 * f) + " " +
+           std::to_string(3 * f + 1) + " " + std::to_string(3 * f + 2) + "\n";
+    s += "}\n";
+  }
+  return s + "\t}\n\t*MATERIAL_REF 0\n}\n";
+}
+
+}  // namespace
+
+// Positions beyond what 16-bit render indices reach: an untextured mesh leaves out the
+// faces that name them, with one line; a textured one renumbers the corners its faces
+// use and draws them all. A face that names no position of the file is left out either
+// way, and no face is ever drawn at a vertex its corner did not name.
+TEST_F(AseParse, MeshesBeyondSixteenBitIndices) {
+  const int n = 70000;
+  const std::vector<std::array<int, 3>> faces = {
+      {0, 1, 2}, {65535, 65534, 65533}, {65536, 1, 2}, {69999, 0, 1}, {70000, 0, 1}};
+  struct {
+    bool tex;
+    INT nRvtx;
+    std::vector<std::array<int, 3>> drawn;  // the file's corners of the faces drawn
+    const char* sErr;                       // "" for no line
+  } cases[] = {
+      {false, 65536, {{0, 1, 2}, {65535, 65534, 65533}},
+       "Mesh \"Big\" needs more than 65536 vertices; 2 faces left out\n"},
+      {true, 12, {{0, 1, 2}, {65535, 65534, 65533}, {65536, 1, 2}, {69999, 0, 1}}, ""},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.tex ? "textured" : "untextured");
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(Load(BigMesh(n, faces, c.tex)));
+    std::string out = testing::internal::GetCapturedStdout();
+    if (*c.sErr) {
+      EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+      EXPECT_NE(out.find(c.sErr), std::string::npos) << out;
+    } else {
+      EXPECT_EQ(out, "");
+    }
+    const ZMXASE_GEO& g = m_pM->m_pGeo[0];
+    EXPECT_EQ(g.nFVF, c.tex ? 9 : 1);
+    EXPECT_EQ(g.nRvtx, c.nRvtx);
+    ASSERT_EQ(g.nRfce, (INT)c.drawn.size());
+    ExpectIndicesInside(m_pM->m_pGeo, 1);
+    // Positions are x = index (the node TM is the identity), so a corner shows which
+    // position it drew.
+    for (INT f = 0; f < g.nRfce; ++f) {
+      const uint16_t idx[3] = {g.pRfce[f].a, g.pRfce[f].b, g.pRfce[f].c};
+      for (int k = 0; k < 3; ++k) {
+        const FLOAT x = *(const FLOAT*)((const BYTE*)g.pRvtx + (size_t)idx[k] * g.nStrd);
+        EXPECT_EQ(x, (FLOAT)c.drawn[f][k]) << "face " << f << " corner " << k;
+      }
+    }
+  }
+}
+
+// Whether a text holds any ASE at all, for callers that must tell a scene without
+// geometry from a file that is no scene.
+TEST_F(AseParse, BlocksFoundTellAseFromOtherText) {
+  struct {
+    const char* sWhat;
+    std::string sText;
+    bool bAse;
+  } cases[] = {
+      {"empty", "", false},
+      {"web page", "<!DOCTYPE html>\n<html><body><p>{ not found }</p></body></html>\n", false},
+      {"readme", "Models\n======\n\n* MESH exports go here {see below}\n", false},
+      {"materials only", kMaterials, true},
+      {"scene only", kScene, true},
+      {"animation only", Anim("x", ""), true},
+      {"geometry", Geo("Box"), true},
+  };
+  for (auto& c : cases) {
+    ASSERT_TRUE(Load(c.sText)) << c.sWhat;
+    EXPECT_EQ(m_pM->scene.nBlocks > 0, c.bAse) << c.sWhat;
+  }
+}
+
+// A declared count is cut to the entries its list holds before anything is made for it,
+// so a file cannot ask for more memory or output than it has content.
+TEST_F(AseParse, DeclaredCountsCutToTheListedEntries) {
+  std::string text = std::string(kMaterials) + Geo("Box");
+  for (const char* count : {"*MESH_NUMVERTEX 3", "*MESH_NUMFACES 1", "*MESH_NUMTVERTEX 3",
+                            "*MESH_NUMTVFACES 1", "*MATERIAL_COUNT 2"}) {
+    std::string key(count, strchr(count, ' ') + 1);
+    text.replace(text.find(count), strlen(count), key + "2000000000");
+  }
+  // Blank lines and lines of other keywords add no entries.
+  text.replace(text.find("*MESH_VERTEX 0"), 0, std::string(1000, '\n') + "*MESH_VERTEXNORMAL\n");
+  ASSERT_TRUE(Load(text));
+  const ZMXASE_SCN_GEO& s = m_pM->scene.vGeo[0];
+  EXPECT_EQ(s.vPos.size(), 3u);
+  EXPECT_EQ(s.vFace.size(), 1u);
+  EXPECT_EQ(s.vTex.size(), 3u);
+  EXPECT_EQ(s.vTexFace.size(), 1u);
+  EXPECT_EQ(m_pM->scene.vMtl.size(), 2u);
+  EXPECT_STREQ(m_pM->m_pMtl[1].sTex, "stone.tga");
+  EXPECT_EQ(m_pM->m_pGeo[0].nRfce, 1);
+}
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+const bool kAddressSpaceLimited = false;  // the sanitizer reserves terabytes up front
+#else
+const bool kAddressSpaceLimited = true;
+#endif
+
+// Runs what(text) in a child process whose address space may grow by no more than
+// headroom bytes past what it holds once text is made; returns what it returned, or -1
+// when the child died (an escaped allocation failure aborts it).
+int InLimitedChild(const std::function<std::string()>& make, size_t headroom,
+                   const std::function<int(const std::string&)>& what) {
+  fflush(stdout);
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::string text = make();
+    long pages = 0;
+    FILE* fp = fopen("/proc/self/statm", "r");
+    if (!fp || fscanf(fp, "%ld", &pages) != 1) _exit(100);
+    fclose(fp);
+    rlimit lim;
+    lim.rlim_cur = lim.rlim_max = (rlim_t)pages * (rlim_t)sysconf(_SC_PAGESIZE) + headroom;
+    if (setrlimit(RLIMIT_AS, &lim) != 0) _exit(101);
+    int r = what(text);
+    fflush(stdout);
+    _exit(r);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// 0 when the text parses and builds, 1 when it fails cleanly.
+int ParseAndBuildResult(const std::string& text) {
+  ZMXASE_SCN scene;
+  ZMXASE_HEADER h;
+  ZMXASE_MTL* mtl = nullptr;
+  ZMXASE_GEO* geo = nullptr;
+  if (ZmxAse_Parse(text.data(), text.size(), &scene) < 0) return 1;
+  if (ZmxAse_Build(scene, &h, &mtl, &geo) < 0) return 1;
+  delete[] mtl;
+  delete[] geo;
+  return 0;
+}
+
+}  // namespace
+
+// Memory follows what a text holds, not its size or its declared counts: line feeds and
+// blank lines after huge counts load in a few megabytes of room. Content that does need
+// more memory than there is fails the parse with an "Err:" line; nothing aborts.
+TEST(AseMemory, BoundedByContentAndNeverAborts) {
+  if (!kAddressSpaceLimited) GTEST_SKIP() << "no address-space limit under the sanitizer";
+  const size_t kMiB = 1 << 20;
+  auto counts = [] {
+    std::string s =
+        "*MATERIAL_LIST {\n*MATERIAL_COUNT 2000000000\n" + std::string(16 << 20, '\n') + "}\n";
+    s += "*GEOMOBJECT {\n*MESH {\n";
+    for (const char* list : {"VERTEX_LIST", "FACE_LIST", "TVERTLIST", "TFACELIST"}) {
+      s += std::string("*MESH_NUM") + (list[0] == 'F'   ? "FACES"
+                                       : list[0] == 'V' ? "VERTEX"
+                                       : list[1] == 'V' ? "TVERTEX"
+                                                        : "TVFACES");
+      s += " 2000000000\n*MESH_" + std::string(list) + " {\n" + std::string(16 << 20, '\n') + "}\n";
+    }
+    return s + "}\n}\n";
+  };
+  auto lineFeeds = [] { return std::string(64 << 20, '\n'); };
+  auto dense = [] {
+    std::string s = "*GEOMOBJECT {\n*MESH {\n*MESH_NUMVERTEX 1000000\n*MESH_VERTEX_LIST {\n";
+    for (int i = 0; i < 1000000; ++i) s += "*MESH_VERTEX " + std::to_string(i) + " 1 2 3\n";
+    return s + "}\n}\n}\n";
+  };
+  EXPECT_EQ(InLimitedChild(counts, 16 * kMiB, ParseAndBuildResult), 0);
+  EXPECT_EQ(InLimitedChild(lineFeeds, 16 * kMiB, ParseAndBuildResult), 0);
+  // A million positions need 12 MB of scene records.
+  EXPECT_EQ(InLimitedChild(dense, 4 * kMiB, [](const std::string& text) {
+              testing::internal::CaptureStdout();
+              int r = ParseAndBuildResult(text);
+              std::string out = testing::internal::GetCapturedStdout();
+              return r == 1 && out.rfind("Err: ", 0) == 0 ? 1 : 2;
+            }),
+            1);
+  EXPECT_EQ(InLimitedChild(dense, 256 * kMiB, ParseAndBuildResult), 0);
+}

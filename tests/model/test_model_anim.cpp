@@ -102,6 +102,30 @@ TEST_F(Model, FactoryKindsAndFailures) {
   ZMX_DestroyModel(&m);
 }
 
+TEST_F(Model, FilesThatCannotBeReadFailWithAMessage) {
+  struct {
+    const char* sName;
+    std::string sText;
+    const char* sMsg;
+  } cases[] = {
+      {"none.ase", "", "Cannot Read Model."},
+      {"bin.ase", std::string("*SCENE {\0\x01\x02}", 12), "Model Is Not Text"},
+  };
+  for (auto& c : cases) {
+    std::string path = m_sDir + c.sName;
+    if (!c.sText.empty()) WriteText(m_sDir, c.sName, c.sText);
+    IZMX_Model* m = (IZMX_Model*)1;
+    testing::internal::CaptureStdout();
+    INT hr = ZMX_CreateModel("ase txt", &m, nullptr, (ZMR_HANDLE)path.c_str());
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(hr, (INT)0xF0000002) << c.sName;
+    EXPECT_EQ(m, nullptr);
+    EXPECT_EQ(out.rfind("Err: ", 0), 0u) << out;
+    EXPECT_NE(out.find(c.sMsg), std::string::npos) << out;
+  }
+}
+
+
 TEST_F(Model, SecondCreateLoadsAfresh) {
   ASSERT_EQ(m_pM->Create(&m_Dev, (ZMR_HANDLE)m_sFile.c_str()), 0);
   EXPECT_EQ(m_pM->m_Header.nGeo, 2);

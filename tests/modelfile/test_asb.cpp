@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "ZMX_Base.h"
-#include "model_fixture.h"
+#include "../model/model_fixture.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <random>
 
-#include "model/zmx_ast.h"
-#include "model_fixture.h"
+#include "model/files/zmx_model_files.h"
+#include "../model/model_fixture.h"
 
 namespace {
 

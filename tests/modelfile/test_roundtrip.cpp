@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <map>
 
 #include "ZMX_Base.h"
-#include "model_fixture.h"
+#include "../model/model_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -115,4 +117,33 @@ TEST(SideFiles, OneThatCannotBeWrittenIsSkipped) {
   EXPECT_TRUE(fs::is_regular_file(dir / "tinyCnf.txt"));
   EXPECT_TRUE(fs::is_directory(dir / "tiny.asb"));
   ZMX_DestroyModel(&p);
+}
+
+// Counts that the file's lists do not back make no output: a scene that declares a
+// billion of everything writes the side files of the scene it holds.
+TEST(SideFiles, DeclaredCountsBeyondTheContentWriteNothingMore) {
+  ScratchDir dir;
+  std::string honest(kTinyAse, sizeof(kTinyAse) - 1);
+  std::string inflated = honest;
+  for (const char* count : {"*MESH_NUMVERTEX 3", "*MESH_NUMFACES 1"}) {
+    std::string key(count, strchr(count, ' ') + 1);
+    inflated.replace(inflated.find(count), strlen(count), key + "1000000000");
+  }
+  inflated.replace(inflated.find("\t\t*MESH_FACE_LIST"), 0, std::string(100000, '\n'));
+  const std::string sides[] = {".asb", ".ast", "Cnf.txt"};
+  std::map<std::string, std::string> want;
+  for (const std::string* text : {&honest, &inflated}) {
+    WriteBytes(dir / "tiny.ase", text->data(), text->size());
+    IZMX_Model* p = Load("Ase Txt", dir / "tiny.ase");
+    ASSERT_NE(p, nullptr);
+    ZMX_DestroyModel(&p);
+    for (const std::string& side : sides) {
+      std::string got = ReadText(dir / ("tiny" + side));
+      if (text == &honest)
+        want[side] = got;
+      else
+        EXPECT_EQ(got, want[side]) << side;
+    }
+  }
+  EXPECT_EQ(ReadBytes(dir / "tiny.asb").size(), 64u + 256u + 6u + 3u * 12u);
 }

@@ -1,19 +1,22 @@
-// The line scanner of the ASE text parser: the file text cut into normalised lines, the
-// keyword test, the block walk and the scanf-style number readers. The keyword test and
-// the number readers are inline, since the parser's list loops spend their time in them.
+// The line scanner of the ASE text parser: the text walked as normalised lines, the
+// keyword test, the block walk and the scanf-style number readers. The line cutting, the
+// keyword test and the number readers are inline, since the parser's list loops spend
+// their time in them.
 #ifndef ZMX_ASE_SCAN_H
 #define ZMX_ASE_SCAN_H
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
-#include "model/zmx_model.h"
+#include "model/ase/zmx_ase_keys.h"
 
 inline bool ZmxAse_IsBlank(char c) { return c == ' ' || c == '\t'; }
-// White space as scanf takes it and the characters of a word, looked up: the lists test
-// two or three characters of white space per number and one word character per line,
-// and a lookup is a fraction of the instructions of the range tests.
+// White space as scanf takes it and the characters of a word, looked up rather than
+// range-tested: measured in bench/model.
 struct ZmxAse_CharTable {
   bool space[256];
   bool word[256];
@@ -113,7 +116,7 @@ struct AseScan {
       return *this;
     }
     p = d;
-    if (d - q < 10) {  // fits: the clamps below cost a dozen instructions per index
+    if (d - q < 10) {  // fits, so the clamps below are skipped: measured in bench/model
       out = neg ? -(INT)m : (INT)m;
       return *this;
     }
@@ -135,8 +138,8 @@ struct AseScan {
     // double's step (10^8 x 2^25 < 2^53), so the quotient rounded to double and then to
     // float is the correctly rounded float, as scanf gives. More digits after the point
     // can land the double on the halfway point, and go the long way, as do exponents,
-    // hexadecimal and a second sign. The sign goes into the divisor without a branch,
-    // which random signs would mispredict; the quotient rounds alike.
+    // hexadecimal and a second sign. The sign goes into the divisor, without a branch:
+    // measured in bench/model.
     static const double kTen[2][9] = {
         {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8},
         {-1e0, -1e1, -1e2, -1e3, -1e4, -1e5, -1e6, -1e7, -1e8},
@@ -174,57 +177,102 @@ struct AseScan {
   // digits give m exactly; the callers check the length.
   const char* Digits(const char* q, uint64_t* m) const {
     uint64_t v = *m;
-    // The digit taken as unsigned straight from the byte: a sign-extended one costs an
-    // instruction more per digit.
+    // The digit taken as unsigned straight from the byte: measured in bench/model.
     for (unsigned d; q < e && (d = (unsigned char)*q - 48u) <= 9; ++q) v = v * 10 + d;
     *m = v;
     return q;
   }
 
   // The other forms of a number that starts at p, read from q, past its sign: its end,
-  // or null where there is none. Static, so that the scan's own fields stay in registers
-  // in the list loops rather than being stored for a call that takes their address.
+  // or null where there is none. Static and out of line: measured in bench/model.
   __attribute__((noinline)) static const char* FltLong(const char* p, const char* q, const char* e,
                                                        bool neg, FLOAT* out);
   // Hexadecimal and out-of-range numbers, through the C library.
   static const char* FltLibC(const char* p, const char* e, FLOAT* out);
 };
 
-// Walks the file text line by line. One walk at the start cuts the lines, as offset and
-// length, and notes each line that opens a block a pass starts from, so that the passes
-// read only their own blocks.
+const size_t ZMXASE_LINE_MAX = 511;  // longer input arrives as several lines
+
+// The end of the line that starts at a: past its LF, or ZMXASE_LINE_MAX on.
+inline const char* ZmxAse_LineEnd(const char* a, const char* end) {
+  size_t left = (size_t)(end - a);
+  const char* stop = a + (left < ZMXASE_LINE_MAX ? left : ZMXASE_LINE_MAX);
+#ifdef __SSE2__
+  // Searched inline, not by memchr: measured in bench/model.
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; stop - a >= 16; a += 16) {
+    unsigned m =
+        (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)a), lf));
+    if (m) return a + __builtin_ctz(m) + 1;
+  }
+#endif
+  const char* nl = (const char*)memchr(a, '\n', (size_t)(stop - a));
+  return nl ? nl + 1 : stop;
+}
+
+// The text of the line [a, end) without its end and its blanks at either side. The line
+// ends at its first CR or LF among its last three characters.
+inline AseLine ZmxAse_Cut(const char* a, const char* end) {
+  const char* b = end[-1] == '\n' ? end - 1 : end;
+  const char* r = end - a > 3 ? end - 3 : a;
+  while (r < b && *r != '\r') ++r;
+  b = r;
+  while (b > a && ZmxAse_IsBlank(b[-1])) --b;
+#ifdef __SSE2__
+  // The indent in one step: measured in bench/model.
+  if (b - a >= 16) {
+    __m128i v = _mm_loadu_si128((const __m128i*)a);
+    __m128i blank =
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
+    a += __builtin_ctz(~(unsigned)_mm_movemask_epi8(blank));
+  }
+#endif
+  while (a < b && ZmxAse_IsBlank(*a)) ++a;
+  return AseLine{a, (int)(b - a)};
+}
+
+// Walks the text line by line. The lines are cut as they are read, and empty ones
+// (which match nothing) passed over, so that memory follows what the text holds, not
+// its line count. One search at the start notes each line that opens a block a pass
+// starts from, so that the passes read only their own blocks.
 class AseReader {
  public:
+  // size below 4 GiB.
   AseReader(const char* text, size_t size);
-
-  size_t Count() const { return m_vLine.size(); }
 
   // The number of lines that are key, wherever they stand.
   INT StartCount(INT key) const;
 
-  // Walks the file from its start as a pass that looks for key lines and reads the block
+  // Walks the text from its start as a pass that looks for key lines and reads the block
   // each opens: calls on() just after each key line that lies outside the blocks read
   // so far, until on() returns false.
   template <class F>
   void EachStart(INT key, F on) {
-    m_nCur = 0;
+    m_pCur = m_pText;
     for (const Start& s : m_vStart) {
-      if (s.nKey != key || s.nAfter <= m_nCur) continue;
-      m_nCur = s.nAfter;
+      if (s.nKey != key || m_pText + s.nAfter <= m_pCur) continue;
+      m_pCur = m_pText + s.nAfter;
       if (!on()) break;
     }
   }
 
   bool Next(AseLine* line) {
-    if (m_nCur >= m_vLine.size()) return false;
-    const Span& l = m_vLine[m_nCur++];
-    line->p = m_pText + l.nOff;
-    line->n = (int)l.nLen;
-    return true;
+    while (m_pCur < m_pEnd) {
+      const char* next = ZmxAse_LineEnd(m_pCur, m_pEnd);
+      *line = ZmxAse_Cut(m_pCur, next);
+      m_pCur = next;
+      if (line->n) return true;
+    }
+    return false;
   }
 
   // Skips the rest of a block whose opening line has just been read.
   void SkipBlock();
+
+  // The entry lines a list just entered can hold at most: its lines that start with '*'
+  // up to the first '}' (a list holds no blocks). Bounds what is allocated for a list by
+  // what the text really holds.
+  size_t EntriesAhead() const;
 
   // Reads the lines of a block just entered up to its closing brace. on() returns true
   // for a line it has used; an unused line that opens a block has that block skipped.
@@ -238,20 +286,14 @@ class AseReader {
   }
 
  private:
-  struct Span  // a line as offset and length: half the memory of a pointer view
-  {
-    Span() {}  // left unset, so that making room ahead does not clear it first
-    uint32_t nOff;
-    uint32_t nLen;
-  };
   struct Start {
-    size_t nAfter;  // index of the line after it
+    uint32_t nAfter;  // offset of the line after it
     INT nKey;
   };
   const char* m_pText;
-  std::vector<Span> m_vLine;
+  const char* m_pEnd;
+  const char* m_pCur;
   std::vector<Start> m_vStart;
-  size_t m_nCur;
 };
 
 #endif

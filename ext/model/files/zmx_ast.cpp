@@ -7,9 +7,9 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "model/zmx_model.h"
-#include "model/zmx_ast.h"
 #include "ZMR_Util.h"
+#include "model/ase/zmx_ase_keys.h"
+#include "model/files/zmx_model_files.h"
 
 INT ZmxAse_SidePath(char* out, size_t size, const char* file, const char* tail, bool withDrive) {
   char drive[KZSTR_DRIVE_MAX], dir[KZSTR_DIR_MAX], name[KZSTR_NAME_MAX];
@@ -138,9 +138,7 @@ char* ZmxAst_PutFixed(char* p, FLOAT v, int width, int prec) {
   return PutPadded(p, minus, first, (int)(end - first), width);
 }
 
-FILE* ZmxAse_CreateSide(char* path, size_t size, const char* file, const char* tail,
-                        bool withDrive) {
-  if (ZmxAse_SidePath(path, size, file, tail, withDrive) < 0) return nullptr;
+FILE* ZmxAse_Create(const char* path) {
   // An older file is unlinked rather than truncated: the file system then has no cause
   // to write the new contents out at close, as it does for a file rewritten in place.
   // A directory of that name is left alone and the open then fails.
@@ -149,11 +147,6 @@ FILE* ZmxAse_CreateSide(char* path, size_t size, const char* file, const char* t
 }
 
 namespace {
-
-FILE* OpenSide(const char* file, const char* tail, bool withDrive) {
-  char path[ZMXASE_TEX_LEN * 2];
-  return ZmxAse_CreateSide(path, sizeof(path), file, tail, withDrive);
-}
 
 // The dump is built in a buffer of its own and written in large pieces; a line holds at
 // most five floats of at most 47 characters each, or one name line of two names.
@@ -228,33 +221,33 @@ void PutKeys(AstOut& out, const char* title, const std::vector<ZMXASE_KEY>& keys
 
 }  // namespace
 
-INT CZmxAseTxt::WriteCnf() {
-  FILE* fp = OpenSide(m_sFile, "Cnf.txt", false);
+INT ZmxCnf_Write(const char* path, const ZMXASE_HEADER& h, const ZMXASE_GEO* geo) {
+  FILE* fp = ZmxAse_Create(path);
   if (!fp) return -1;
-  for (INT i = 0; i < m_Header.nGeo; ++i) {
+  for (INT i = 0; i < h.nGeo; ++i) {
     fprintf(fp, "%s\n", g_ZmxAseKey[ZMXASE_GEOMOBJECT].sKey);
-    fprintf(fp, "\t%s\t\"%s\"\n", g_ZmxAseKey[ZMXASE_NODE_NAME].sKey, m_pGeo[i].sName);
-    fprintf(fp, "\t%s\t\"%s\"\n", g_ZmxAseKey[ZMXASE_NODE_PARENT].sKey, m_pGeo[i].sPrnt);
+    fprintf(fp, "\t%s\t\"%s\"\n", g_ZmxAseKey[ZMXASE_NODE_NAME].sKey, geo[i].sName);
+    fprintf(fp, "\t%s\t\"%s\"\n", g_ZmxAseKey[ZMXASE_NODE_PARENT].sKey, geo[i].sPrnt);
     fprintf(fp, "}\n\n");
   }
   return fclose(fp) == 0 ? 0 : -1;
 }
 
-INT CZmxAseTxt::WriteAst() {
-  FILE* fp = OpenSide(m_sFile, ".ast", true);
+INT ZmxAst_Write(const char* path, const ZMXASE_HEADER& h, const ZMXASE_MTL* mtl,
+                 const ZMXASE_GEO* geo) {
+  FILE* fp = ZmxAse_Create(path);
   if (!fp) return -1;
   AstOut out(fp);
 
-  out.Format("Version: %s\n", m_Header.sVer);
-  out.Format("FrameBeginEndFpsTick: %3d %3d %3d %3d\n\n", m_Header.nFrmF, m_Header.nFrmL,
-             m_Header.nFrmS, m_Header.nFrmT);
-  out.Format("MaterialGeometryNum: %3d %3d\n\n", m_Header.nMtl, m_Header.nGeo);
-  for (INT i = 0; i < m_Header.nMtl; ++i)
-    out.Format("\nMaterial: %3d\n\tTextureDif: \"", i).Text(m_pMtl[i].sTex).Text("\"\n");
+  out.Format("Version: %s\n", h.sVer);
+  out.Format("FrameBeginEndFpsTick: %3d %3d %3d %3d\n\n", h.nFrmF, h.nFrmL, h.nFrmS, h.nFrmT);
+  out.Format("MaterialGeometryNum: %3d %3d\n\n", h.nMtl, h.nGeo);
+  for (INT i = 0; i < h.nMtl; ++i)
+    out.Format("\nMaterial: %3d\n\tTextureDif: \"", i).Text(mtl[i].sTex).Text("\"\n");
   out.Text("\n\n");
 
-  for (INT i = 0; i < m_Header.nGeo; ++i) {
-    const ZMXASE_GEO& g = m_pGeo[i];
+  for (INT i = 0; i < h.nGeo; ++i) {
+    const ZMXASE_GEO& g = geo[i];
     out.Format("\nGeoIdxPrnMtl: %2d %2d %2d \"%s\"\t\"%s\"\n", i, g.nPrnt, g.nMtl, g.sName,
                g.sPrnt);
     out.Format("\tFaceVtxFVFStride: %3d  %3d 0x%X %d\n", g.nRfce, g.nRvtx, (unsigned)g.nFVF,
@@ -283,8 +276,8 @@ INT CZmxAseTxt::WriteAst() {
   }
   out.Text("\n\n");
 
-  for (INT i = 0; i < m_Header.nGeo; ++i) {
-    const ZMXASE_GEO& g = m_pGeo[i];
+  for (INT i = 0; i < h.nGeo; ++i) {
+    const ZMXASE_GEO& g = geo[i];
     out.Format("AniGeoIdx_RotTransNum: %2d %3d %3d  \"%s\"\n", i, (INT)g.vRot.size(),
                (INT)g.vTrs.size(), g.sName);
     PutMatrix(out, "WorldMatrix", g.mtW);
