@@ -38,7 +38,8 @@ ZMR_API INT ZMX_SocketAddr(SOCKADDR_IN* pOut, const char* sIp, const char* sPort
 ZMR_API INT ZMX_SocketBind(SOCKET s, SOCKADDR_IN* pAddr);
 ZMR_API INT ZMX_SocketListen(SOCKET s);  // backlog SOMAXCONN
 // One waiting connection into *pOut (and its address into *pAddr unless null); -1 there and
-// a negative result when none is waiting or on failure.
+// a negative result when none is waiting or on failure, errno then saying which (EAGAIN for
+// none, EMFILE when the process has no descriptor left).
 ZMR_API INT ZMX_SocketAccept(SOCKET* pOut, SOCKADDR_IN* pAddr, SOCKET sListen);
 // Connects, blocking for at most ZMX_CONNECT_WAIT_MS (a server that never answers is given
 // up then); the socket's blocking mode is left as it was.

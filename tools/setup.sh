@@ -13,9 +13,9 @@ ZMR_RELEASE="Debian 12 \"bookworm\""
 
 # The kit and its example programs. Mesa's EGL and its llvmpipe driver are what the
 # system's EGL and OpenGL ES libraries load to draw without a graphics card; libgl-dev is
-# the desktop OpenGL of the -DZMR_GL=desktop build.
+# the desktop OpenGL of the -DZMR_GL=desktop build; Assimp is the converter's import.
 ZMR_PKGS_BUILD="cmake make g++ pkg-config libsdl2-dev libegl-dev libgles-dev libegl-mesa0
-  libgl1-mesa-dri libgl-dev libpng-dev libjpeg62-turbo-dev liblua5.4-dev"
+  libgl1-mesa-dri libgl-dev libpng-dev libjpeg62-turbo-dev liblua5.4-dev libassimp-dev"
 # The test suite: GoogleTest; OpenSSL's SHA-256 of decoded pixels; X11 for the window
 # tests; the virtual X server and the tools the tests call (xdotool, xwd from x11-apps,
 # convert from imagemagick); ip and unshare for the network tests' private namespaces;

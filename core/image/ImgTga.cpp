@@ -102,7 +102,7 @@ INT KzImg_LoadTga(BYTE** pixels, INT* width, INT* height, INT* depth, const char
   TgaRows rows = {top ? block + row * (ht - 1) : block, top ? -(ptrdiff_t)row : (ptrdiff_t)row,
                   (size_t)w};
   if (type == TGA_RAW) {
-    in.ReadRows(pos, row, rows.first, rows.step, row, ht);
+    in.ReadRows(pos, rows.first, rows.step, row, ht);
   } else {
     const BYTE* data = in.Data();
     if (!data) {

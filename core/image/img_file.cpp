@@ -21,7 +21,7 @@ const size_t IMG_MAP_MIN = 256u << 10;
 
 KzImgFile::~KzImgFile() {
   if (m_pMap) munmap(m_pMap, m_nSize);
-  delete[] m_pHeap;
+  KzImg_Free(m_pHeap);
   if (m_nFd >= 0) close(m_nFd);
 }
 
@@ -30,7 +30,7 @@ const BYTE* KzImgFile::Data() {
   if (m_nSize < IMG_MAP_MIN) {
     m_pHeap = KzImg_Alloc(m_nSize);
     if (m_pHeap && ReadAt(0, m_pHeap, m_nSize) != m_nSize) {
-      delete[] m_pHeap;
+      KzImg_Free(m_pHeap);
       m_pHeap = nullptr;
     }
     return m_pHeap;
@@ -39,6 +39,14 @@ const BYTE* KzImgFile::Data() {
   void* map = mmap(nullptr, m_nSize, PROT_READ, MAP_PRIVATE | MAP_POPULATE, m_nFd, 0);
   if (map != MAP_FAILED) m_pMap = map;
   return (const BYTE*)m_pMap;
+}
+
+bool KzImgFile::CopyOut(size_t offset, BYTE* dst, size_t n) {
+  if (offset > m_nSize || n > m_nSize - offset) return false;
+  if (m_nSize < IMG_MAP_MIN) return ReadAt(offset, dst, n) == n;
+  const BYTE* data = Data();
+  if (data) memcpy(dst, data + offset, n);
+  return data != nullptr;
 }
 
 INT KzImgFile::Open(const char* path, size_t maxBytes) {
@@ -63,40 +71,24 @@ size_t KzImgFile::ReadAt(size_t offset, void* dst, size_t n) const {
   return got;
 }
 
-void KzImgFile::ReadRows(size_t offset, size_t stride, BYTE* first, ptrdiff_t step, size_t rowBytes,
+void KzImgFile::ReadRows(size_t offset, BYTE* first, ptrdiff_t step, size_t rowBytes,
                          size_t rows) const {
-  // One call reads many rows: each row's bytes go to its place in the block and the
-  // padding after it, if any, to a scrap buffer.
-  enum { BATCH = 512 };  // two parts a row; the kernel takes up to 1024 a call
-  BYTE scrap[3];
-  const size_t pad = stride - rowBytes;
-  iovec parts[BATCH * 2];
-  size_t row = 0;
-  while (row < rows) {
+  // One call reads many rows, each into its place in the block.
+  enum { BATCH = 1024 };  // the most parts the kernel takes in a call
+  iovec parts[BATCH];
+  for (size_t row = 0; row < rows;) {
     size_t n = rows - row < (size_t)BATCH ? rows - row : (size_t)BATCH;
-    int count = 0;
-    for (size_t i = 0; i < n; ++i) {
-      parts[count++] = {first + (ptrdiff_t)(row + i) * step, rowBytes};
-      if (pad) parts[count++] = {scrap, pad};
-    }
-    // The last row's padding may be missing from the file; it is not asked for.
-    if (pad && row + n == rows) --count;
-    size_t want = n * stride - (row + n == rows ? pad : 0);
+    for (size_t i = 0; i < n; ++i) parts[i] = {first + (ptrdiff_t)(row + i) * step, rowBytes};
     ssize_t r;
-    do r = preadv(m_nFd, parts, count, (off_t)(offset + row * stride));
+    do r = preadv(m_nFd, parts, (int)n, (off_t)(offset + row * rowBytes));
     while (r < 0 && errno == EINTR);
     size_t got = r > 0 ? (size_t)r : 0;
-    if (got < want) {
+    if (got < n * rowBytes) {
       // A file that ends early: what it never reached is zero.
-      for (size_t i = 0; i < n; ++i) {
-        size_t at = i * stride;
-        BYTE* dst = first + (ptrdiff_t)(row + i) * step;
-        if (got <= at)
-          memset(dst, 0, rowBytes);
-        else if (got < at + rowBytes)
-          memset(dst + (got - at), 0, rowBytes - (got - at));
-      }
-      for (size_t i = row + n; i < rows; ++i) memset(first + (ptrdiff_t)i * step, 0, rowBytes);
+      size_t full = got / rowBytes;
+      memset((BYTE*)parts[full].iov_base + got % rowBytes, 0, rowBytes - got % rowBytes);
+      for (size_t i = row + full + 1; i < rows; ++i)
+        memset(first + (ptrdiff_t)i * step, 0, rowBytes);
       return;
     }
     row += n;

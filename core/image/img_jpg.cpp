@@ -71,12 +71,19 @@ bool JpgDecode(JpgJob& job, KzImgRows& rows, INT* width, INT* height, INT* depth
 
   jpeg_start_decompress(cinfo);
   if (!rows.Begin((INT)cinfo->output_width, (INT)cinfo->output_height, d)) return false;
-  // Every row gets written: the stdio source never suspends, so each call decodes one.
+  // As many rows a call as the library makes at once (two for 4:2:0, whose upsampler
+  // otherwise decodes the pair and copies one out). Every row gets written: the stdio
+  // source never suspends.
+  JDIMENSION batch =
+      cinfo->rec_outbuf_height < KZIMG_ROWS_MAX ? cinfo->rec_outbuf_height : KZIMG_ROWS_MAX;
   while (cinfo->output_scanline < cinfo->output_height) {
     INT y = (INT)cinfo->output_scanline;
-    JSAMPROW line = rows.Row(y);
-    jpeg_read_scanlines(cinfo, &line, 1);
-    rows.RowDone(y);
+    JDIMENSION n = cinfo->output_height - cinfo->output_scanline;
+    if (n > batch) n = batch;
+    JSAMPROW lines[KZIMG_ROWS_MAX];
+    for (JDIMENSION k = 0; k < n; ++k) lines[k] = rows.Row(y + (INT)k);
+    JDIMENSION got = jpeg_read_scanlines(cinfo, lines, n);
+    for (JDIMENSION k = 0; k < got; ++k) rows.RowDone(y + (INT)k);
   }
   jpeg_finish_decompress(cinfo);
 

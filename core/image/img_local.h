@@ -33,11 +33,12 @@ class KzImgFile {
   size_t Size() const { return m_nSize; }
   // Up to n bytes from offset into dst; returns how many the file held.
   size_t ReadAt(size_t offset, void* dst, size_t n) const;
-  // rows rows of rowBytes bytes, stride bytes apart in the file from offset (the padding
-  // between them under 4 bytes), into first, first + step, first + 2 x step...; the bytes
-  // of rows the file ends before are zero.
-  void ReadRows(size_t offset, size_t stride, BYTE* first, ptrdiff_t step, size_t rowBytes,
-                size_t rows) const;
+  // rows rows of rowBytes bytes, one after another in the file from offset, into first,
+  // first + step, first + 2 x step...; the bytes the file ends before are zero.
+  void ReadRows(size_t offset, BYTE* first, ptrdiff_t step, size_t rowBytes, size_t rows) const;
+  // n bytes from offset into dst, copied once: read for a small file, from the mapped
+  // file for a large one. False when the file holds fewer.
+  bool CopyOut(size_t offset, BYTE* dst, size_t n);
   // The whole file, read-only, for as long as the object lives (a small one read into
   // the heap, a large one mapped); null when it cannot be had, an empty file among them.
   const BYTE* Data();
@@ -63,6 +64,9 @@ inline uint32_t KzImg_Le32(const BYTE* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | ((uint32_t)p[3] << 24);
 }
 
+// Rows a decoder may ask for at once.
+#define KZIMG_ROWS_MAX 4
+
 // Takes a picture's rows as the decoder produces them, top row first, in place of one
 // block, so that the image object packs each row while it is still in the cache.
 class KzImgRows {
@@ -76,7 +80,8 @@ class KzImgRows {
 
   // Told the size once the header is checked; false (out of memory) fails the decoder.
   virtual bool Begin(INT width, INT height, INT depth) = 0;
-  // Where row y is decoded: width x depth bytes, or width x 4 for rgba rows.
+  // Where row y is decoded: width x depth bytes, or width x 4 for rgba rows. The rows of
+  // up to KZIMG_ROWS_MAX consecutive y are asked for before any of them is done.
   virtual BYTE* Row(INT y) = 0;
   virtual void RowDone(INT y) = 0;
 

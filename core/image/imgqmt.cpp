@@ -112,22 +112,25 @@ INT KzImg_LoadQmt(BYTE** pixels, INT* format, INT* type, INT* width, INT* height
     return -1;
   }
 
-  // Mapped and copied once into the block handed out; a file too short to map or to
-  // hold the header gives no pixels.
   const size_t len = in.Size();
-  const BYTE* data = len >= ZMR_QMTF_HEADER ? in.Data() : nullptr;
-  INT f[QMT_FIELDS] = {};
-  for (int i = 0; data && i < QMT_FIELDS; ++i) f[i] = (INT)KzImg_Le32(data + i * 4);
+  BYTE header[QMT_FIELDS * 4] = {};
+  INT f[QMT_FIELDS];
+  in.ReadAt(0, header, sizeof header);
+  for (int i = 0; i < QMT_FIELDS; ++i) f[i] = (INT)KzImg_Le32(header + i * 4);
 
   // The header is trusted only as far as the file backs it: the upload reads
   // width x height pixels of the size that format and type imply. The pixel count
   // is checked before any product that could overflow is formed.
-  bool sound = data && f[3] > 0 && f[4] > 0 && f[5] > 0 && f[5] == QmtPixelSize(f[1], f[2]) &&
+  bool sound = len >= ZMR_QMTF_HEADER && f[3] > 0 && f[4] > 0 && f[5] > 0 &&
+               f[5] == QmtPixelSize(f[1], f[2]) &&
                (uint64_t)f[3] * (uint64_t)f[4] <= (len - ZMR_QMTF_HEADER) / (size_t)f[5];
   size_t size = sound ? (size_t)f[3] * (size_t)f[4] * (size_t)f[5] : 0;
   BYTE* block = KzImg_Alloc(size);
   if (!block) return -1;
-  memcpy(block, data + ZMR_QMTF_HEADER, size);
+  if (!in.CopyOut(ZMR_QMTF_HEADER, block, size)) {
+    KzImg_Free(block);
+    return -1;
+  }
 
   *pixels = block;
   *format = f[1];

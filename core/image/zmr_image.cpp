@@ -111,13 +111,13 @@ class CZmrImage::Packer : public KzImgRows {
     m_nW = width;
     m_nH = height;
     m_nD = depth;
-    m_pRgba = KzImg_Alloc((size_t)width * 4);
+    m_pRgba = KzImg_Alloc((size_t)width * 4 * KZIMG_ROWS_MAX);
     // Other depths are refused once decoded; their rows only pass through.
     if (m_pRgba && (depth == 3 || depth == 4)) m_pPacked = KzImg_Alloc((size_t)width * height * 2);
     return m_pRgba && (m_pPacked || (depth != 3 && depth != 4));
   }
-  BYTE* Row(INT) override { return m_pRgba; }
-  void RowDone(INT y) override { Pack(y, m_pRgba); }
+  BYTE* Row(INT y) override { return m_pRgba + (size_t)m_nW * 4 * (y % KZIMG_ROWS_MAX); }
+  void RowDone(INT y) override { Pack(y, Row(y)); }
 
   void Pack(INT y, const BYTE* rgba) {
     if (m_pPacked)

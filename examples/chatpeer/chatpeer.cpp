@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app_stop.h"
 #include "frame_rate.h"
 #include "app_window.h"
+#include "console_out.h"
 
 ZMR_HANDLE m_hWnd = nullptr;
 PZMR_DEVICE m_pDev = nullptr;
@@ -113,17 +115,21 @@ INT Run(ZMR_HANDLE) {
     return -1;
   }
   GetAppFrame();
+  ConsoleOut_Flush();
   m_pInput->Update();
   // Down, held and up all count: a held touch greets once a frame, its release once more.
   Greet(m_pInput->TsbState(0) != 0);
-  if (m_pInput->KeyDown(ZMXKEY_START)) return -1;
+  if (m_pInput->KeyDown(ZMXKEY_START) || AppStop_Requested()) return -1;
 
-  m_nRecv = ZMX_SocketRecv(m_scHost, m_sBufRcv, BUFSIZE, 0);
-  if (m_nRecv < 0) {
-    puts("Gracefully closed");
-    return -1;
-  }
-  if (m_nRecv > 0) {
+  // Everything waiting, up to RECV_MAX a frame, each receive shown as it comes: one
+  // receive a frame would fall ever further behind a busy server.
+  for (INT nTaken = 0; nTaken < RECV_MAX; nTaken += m_nRecv) {
+    m_nRecv = ZMX_SocketRecv(m_scHost, m_sBufRcv, BUFSIZE, 0);
+    if (m_nRecv < 0) {
+      puts("Gracefully closed");
+      return -1;
+    }
+    if (m_nRecv == 0) break;
     static char sText[CConsoleText::OutCap(BUFSIZE)];
     m_sBufRcv[m_nRecv] = m_sBufRcv[m_nRecv + 1] = '\0';
     m_Console.Convert(m_sBufRcv, m_nRecv, &g_Lead, sText, sizeof sText);

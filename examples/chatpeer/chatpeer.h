@@ -12,8 +12,9 @@
 #include "console_text.h"
 
 enum {
-  BUFSIZE = 512,     // send and receive buffers
-  FRAME_MAX = 36000  // frames before the program ends by itself
+  BUFSIZE = 512,         // send and receive buffers
+  RECV_MAX = 64 * 1024,  // bytes received in one frame at most
+  FRAME_MAX = 36000      // frames before the program ends by itself
 };
 
 extern ZMR_HANDLE m_hWnd;
@@ -39,8 +40,8 @@ INT ChatPeer_CreateFrame();
 // The network, the socket, the server's address, the connect (bounded in time) and the
 // non-blocking mode, each failing step printing its line; negative on failure.
 INT ChatPeer_Connect();
-// The per-frame function: frame limit, frame rate, input, greeting, START, receive, empty
-// frame.
+// The per-frame function: frame limit, frame rate, console, input, greeting, START (or
+// SIGINT or SIGTERM), what the server sent (up to RECV_MAX bytes), empty frame.
 INT Run(ZMR_HANDLE);
 // Closes the connection, then the network, input, device, window and runtime.
 void ChatPeer_Cleanup();

@@ -1,14 +1,16 @@
 // chatpeer: the chat client of relayhost. Reads the server's address from host.txt in the
-// working directory; ends on START (left Shift on the desktop), when the server closes the
-// connection, or after 36000 frames.
+// working directory; ends on START (left Shift on the desktop), Ctrl-C or SIGTERM, when the
+// server closes the connection, or after 36000 frames.
 #include <clocale>
 #include <cstdio>
 
+#include "app_stop.h"
+#include "console_out.h"
 #include "chatpeer.h"
 
 int main() {
-  // Console lines show up as they are printed, also when the output goes to a file or pipe.
-  setvbuf(stdout, nullptr, _IOLBF, 0);
+  ConsoleOut_Install();
+  AppStop_Install();
   setlocale(LC_CTYPE, "");
 
   if (ChatPeer_ReadHost("host.txt") < 0) return 0;

@@ -6,16 +6,13 @@
 
 #include <cstdio>
 
+#include "cp949.h"
+
 namespace {
 
 // The longest form of one input unit: a converted pair (a UTF-8 character is at most 4
 // bytes; room is left for codesets with shift sequences) or an escape "\xHH".
 constexpr INT kUnitMax = 8;
-
-bool IsLead(BYTE b) { return b >= 0x81 && b <= 0xFE; }
-bool IsTrail(BYTE b) {
-  return (b >= 0x41 && b <= 0x5A) || (b >= 0x61 && b <= 0x7A) || (b >= 0x81 && b <= 0xFE);
-}
 
 }  // namespace
 
@@ -75,7 +72,7 @@ INT CConsoleText::Convert(const char* pIn, INT nIn, BYTE* pLead, char* pOut, INT
         o += snprintf(pOut + o, size_t(nCap - o), "\\x%02x", b0);
       continue;
     }
-    if (!IsLead(b0)) {
+    if (!Cp949IsLead(b0)) {
       pOut[o++] = '?';
       continue;
     }
@@ -88,7 +85,7 @@ INT CConsoleText::Convert(const char* pIn, INT nIn, BYTE* pLead, char* pOut, INT
       break;
     }
     const BYTE b1 = (BYTE)pIn[i];
-    if (!IsTrail(b1)) {
+    if (!Cp949IsTrail(b1)) {
       pOut[o++] = '?';  // the byte after it is read again on its own
       continue;
     }

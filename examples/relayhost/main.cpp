@@ -1,13 +1,15 @@
 // relayhost: the TCP relay server on port 20000. Ends on START (left Shift on the
-// desktop) or after 36000 frames.
+// desktop), Ctrl-C or SIGTERM, or after 36000 frames.
 #include <clocale>
 #include <cstdio>
 
+#include "app_stop.h"
+#include "console_out.h"
 #include "relayhost.h"
 
 int main() {
-  // Console lines show up as they are printed, also when the output goes to a file or pipe.
-  setvbuf(stdout, nullptr, _IOLBF, 0);
+  ConsoleOut_Install();
+  AppStop_Install();
   setlocale(LC_CTYPE, "");
 
   // The banner is stored in EUC-KR ("multiplexing server") and shown in the terminal's codeset.

@@ -1,11 +1,18 @@
 // relayhost's globals, set-up, per-frame service and clean-up.
 #include "relayhost.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "app_stop.h"
 #include "frame_rate.h"
 #include "app_window.h"
+#include "console_out.h"
+#include "cp949.h"
 
 ZMR_HANDLE m_hWnd = nullptr;
 PZMR_DEVICE m_pDev = nullptr;
@@ -33,13 +40,28 @@ struct CPending {
   INT n = 0;
 };
 CPending g_Pending[FD_SETSIZE];
-BYTE g_Lead[FD_SETSIZE];  // a CP949 lead byte cut at the end of a client's last chunk
+// A CP949 lead byte that ended a client's last chunk, held back to go out at the head of
+// its next one: a relay line never ends inside a character, since the next line's prefix
+// would then sit between its two bytes.
+BYTE g_Held[FD_SETSIZE];
+
+// One descriptor kept spare for a process out of them: released, it lets a waiting client
+// be accepted and closed at once. Left in the queue, that client would hang unserved and
+// keep the listening socket ready every frame.
+int g_nSpare = -1;
+
+void TakeSpare() {
+  if (g_nSpare < 0) g_nSpare = open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
 
 // The sets of the current pass: a socket closed during the pass is taken out of them, so
 // that no later branch handles it again.
 FD_SET g_fdsRead, g_fdsWrite, g_fdsExcp;
 
-// Takes a client out of the watch set, the table and the pass; returns its count line's
+void Relay(SOCKET fd, const char* sLine, INT nPrefix, INT nText);
+
+// Takes a client out of the watch set, the table and the pass, and relays a lead byte it
+// had held back to the others, since nothing can follow it now; returns its count line's
 // number. The socket is closed by the caller after its lines are printed.
 INT Forget(SOCKET fd) {
   FD_CLR(fd, &m_scFD);
@@ -49,15 +71,30 @@ INT Forget(SOCKET fd) {
   FD_CLR(fd, &g_fdsExcp);
   delete[] g_Pending[fd].p;
   g_Pending[fd] = CPending();
-  g_Lead[fd] = 0;
-  return m_iNsck - 1;
+  const INT nLeft = m_iNsck - 1;
+  if (g_Held[fd]) {
+    char sLine[16];
+    const INT nPrefix = snprintf(sLine, sizeof sLine, "%d ", fd);
+    sLine[nPrefix] = char(g_Held[fd]);
+    g_Held[fd] = 0;
+    Relay(fd, sLine, nPrefix, 1);
+  }
+  return nLeft;
 }
 
 void CloseClient(SOCKET fd) {
+  const INT nLeft = Forget(fd);
   printf("Socket Close: %d \n", fd);
-  printf("Client: %d, Number: %d\n", fd, Forget(fd));
+  printf("Client: %d, Number: %d\n", fd, nLeft);
   SOCKET s = fd;
   ZMX_SocketClose(&s);
+  TakeSpare();  // a descriptor is free again
+}
+
+bool IsClient(SOCKET s) {
+  for (INT j = 1; j < m_iNsck; ++j)
+    if (m_rmH[j] == s) return true;
+  return false;
 }
 
 // Sends what the socket takes now and keeps the rest behind what already waits. False when
@@ -93,10 +130,26 @@ INT SetupFailed(const char* sLine) {
   return -1;
 }
 
+// Out of descriptors: the spare one makes room for the waiting client, which is closed.
+void CloseForLackOfDescriptors(SOCKET sListen) {
+  if (g_nSpare < 0) return;
+  close(g_nSpare);
+  g_nSpare = -1;
+  SOCKET scCln = -1;
+  if (ZMX_SocketAccept(&scCln, nullptr, sListen) >= 0) {
+    printf("Out of Descriptors and Close: %d, Number: %d\n", scCln, m_iNsck - 1);
+    ZMX_SocketClose(&scCln);
+  }
+  TakeSpare();
+}
+
 void Accept(SOCKET sListen) {
   SOCKET scCln = -1;
   SOCKADDR_IN sdCln;
-  if (ZMX_SocketAccept(&scCln, &sdCln, sListen) < 0) return;
+  if (ZMX_SocketAccept(&scCln, &sdCln, sListen) < 0) {
+    if (errno == EMFILE || errno == ENFILE) CloseForLackOfDescriptors(sListen);
+    return;
+  }
   if (m_iNsck >= MAX_SOCKET_EVENT) {
     // A client that would never receive a relay line is told so at once.
     printf("Table Full and Close: %d, Number: %d\n", scCln, m_iNsck - 1);
@@ -108,33 +161,46 @@ void Accept(SOCKET sListen) {
   ZMX_SocketNaggleOff(scCln, 1);
   if (scCln > m_fdMax) m_fdMax = scCln;
   Fd_Set(scCln);
-  g_Lead[scCln] = 0;
+  g_Held[scCln] = 0;
   printf("New Client: %d, Number: %d\n", scCln, m_iNsck - 1);
 }
 
-// Receives one chunk and relays it to every client, the sender included. The chunk is at
-// most what fits the relay line after the "<socket> " prefix; the rest stays in the
-// kernel for the next frame.
+// Prints the Recv line of fd's text (nText bytes after the nPrefix-byte "<socket> "
+// prefix) and sends the relay line to every client, the sender included.
+void Relay(SOCKET fd, const char* sLine, INT nPrefix, INT nText) {
+  static char sText[CConsoleText::OutCap(BUFSIZE)];
+  m_Console.Convert(sLine + nPrefix, nText, nullptr, sText, sizeof sText);
+  printf("Recv(%d): %s\n", fd, sText);
+
+  m_nSend = nPrefix + nText;
+  SOCKET dropped[MAX_SOCKET_EVENT];
+  INT nDropped = 0;
+  for (INT j = 1; j < m_iNsck; ++j)
+    if (!SendOrKeep(m_rmH[j], sLine, m_nSend)) dropped[nDropped++] = m_rmH[j];
+  // Closed after the loop, since each close moves the table's later entries down; one
+  // closed on the way (its held byte relayed to the others) is not closed twice.
+  for (INT k = 0; k < nDropped; ++k)
+    if (IsClient(dropped[k])) CloseClient(dropped[k]);
+}
+
+// Receives one chunk and relays it, its held lead byte first. The chunk is at most what
+// fits the relay line after the "<socket> " prefix; the rest stays in the kernel for the
+// next frame.
 void Receive(SOCKET fd) {
   static char sLine[BUFSIZE];
-  static char sText[CConsoleText::OutCap(BUFSIZE)];
   const INT nPrefix = snprintf(sLine, sizeof sLine, "%d ", fd);
-  const INT iRcv = ZMX_SocketRecv(fd, sLine + nPrefix, BUFSIZE - 1 - nPrefix, 0);
+  const INT nHeld = g_Held[fd] ? 1 : 0;
+  sLine[nPrefix] = char(g_Held[fd]);
+  const INT iRcv = ZMX_SocketRecv(fd, sLine + nPrefix + nHeld, BUFSIZE - 1 - nPrefix - nHeld, 0);
   if (iRcv == 0) return;  // nothing waiting after all
   if (iRcv < 0) {
     CloseClient(fd);
     return;
   }
-  m_Console.Convert(sLine + nPrefix, iRcv, &g_Lead[fd], sText, sizeof sText);
-  printf("Recv(%d): %s\n", fd, sText);
-
-  m_nSend = nPrefix + iRcv;
-  SOCKET dropped[MAX_SOCKET_EVENT];
-  INT nDropped = 0;
-  for (INT j = 1; j < m_iNsck; ++j)
-    if (!SendOrKeep(m_rmH[j], sLine, m_nSend)) dropped[nDropped++] = m_rmH[j];
-  // Closed after the loop, since each close moves the table's later entries down.
-  for (INT k = 0; k < nDropped; ++k) CloseClient(dropped[k]);
+  const INT nText = nHeld + iRcv;
+  const INT nWhole = Cp949WholeLength(sLine + nPrefix, nText);
+  g_Held[fd] = nWhole < nText ? BYTE(sLine[nPrefix + nWhole]) : 0;
+  if (nWhole > 0) Relay(fd, sLine, nPrefix, nWhole);
 }
 
 }  // namespace
@@ -166,6 +232,7 @@ INT RelayHost_Listen() {
   if (ZMX_SocketAddr(&m_sdHost, nullptr, m_sPt) < 0) return SetupFailed("ZMX_SocketAddr() Failed");
   if (ZMX_SocketNonBlocking(m_scHost, 1) < 0) return SetupFailed("ZMX_SocketNonBlocking() Failed");
   if (ZMX_SocketBind(m_scHost, &m_sdHost) < 0) return SetupFailed("ZMX_SocketBind() Failed");
+  TakeSpare();  // before the first client can arrive
   if (ZMX_SocketListen(m_scHost) < 0) return SetupFailed("ZMX_SocketListen() Failed");
 
   FD_ZERO(&m_scFD);
@@ -213,8 +280,9 @@ INT Run(ZMR_HANDLE) {
     return -1;
   }
   GetAppFrame();
+  ConsoleOut_Flush();
   m_pInput->Update();
-  if (m_pInput->KeyDown(ZMXKEY_START)) return -1;
+  if (m_pInput->KeyDown(ZMXKEY_START) || AppStop_Requested()) return -1;
   if (m_scHost == 0) return -1;
   if (RelayHost_Serve() < 0) return -1;
 
@@ -231,6 +299,8 @@ void RelayHost_Cleanup() {
     ZMX_SocketClose(&s);
   }
   ZMX_SocketClose(&m_scHost);
+  if (g_nSpare >= 0) close(g_nSpare);
+  g_nSpare = -1;
   ZMX_NetDeviceClose();
   DestroyAppWindow(m_hWnd, &m_pDev, &m_pInput);
 }

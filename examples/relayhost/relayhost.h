@@ -32,12 +32,14 @@ extern CConsoleText m_Console;          // console form of received text
 // Window, device, clear colour and input; negative on the first failure (nothing printed).
 INT RelayHost_CreateFrame();
 // The network and the listening socket, each failing step printing its line, then the
-// watch set and the socket table; negative on failure.
+// watch set, the socket table and a spare descriptor; negative on failure.
 INT RelayHost_Listen();
-// The per-frame function: frame limit, frame rate, input, network service, empty frame.
+// The per-frame function: frame limit, frame rate, console, input (START, or SIGINT or
+// SIGTERM, ends it), network service, empty frame.
 INT Run(ZMR_HANDLE);
-// One select over every socket and the service of each ready one: accepts, relays,
-// flushes waiting relay bytes, closes. Negative when select fails.
+// One select over every socket and the service of each ready one: accepts (a client the
+// process has no descriptor left for is accepted on the spare one and closed at once),
+// relays, flushes waiting relay bytes, closes. Negative when select fails.
 INT RelayHost_Serve();
 // Closes every client and the listening socket, then the network, input, device, window
 // and runtime.

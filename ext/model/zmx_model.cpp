@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "ZMR_Util.h"
 #include "model/ase/zmx_ase_build.h"
@@ -49,6 +50,15 @@ INT LoadTexture(const char* modelFile, const char* name, INT colorKey, IZMR_Text
 template <int N>
 IZMR_Texture* const* TextureSlot(const ZMXASE_MTLREC<N>* mtl, INT index, INT nMtl) {
   return mtl && index >= 0 && index < nMtl ? &mtl[index].pTex : nullptr;
+}
+
+// The view animation and drawing take of a geometry record of either kind, from its
+// render fields and the rest pose and keys given.
+template <class G>
+ZMXASE_DRAWN DrawnOf(G& g, const ZMXMATRIX* tm, const ZMXASE_KEY* rot, INT nRot,
+                     const ZMXASE_KEY* trs, INT nTrs, IZMR_Texture* const* tex) {
+  return ZMXASE_DRAWN{tm,     rot,     nRot,    trs,     nTrs,    g.nPrnt, tex,
+                      g.nFVF, g.nStrd, g.nRfce, g.pRfce, g.pRvtx, &g.mtW,  &g.mtL};
 }
 
 // Writes a side file of the model file through write(path); -1 when it has no name.
@@ -136,27 +146,15 @@ INT CZmxAseTxt::Load() {
       return ZMR_EFILE;
     }
   }
-  if (ZmxAse_Build(scene, &m_Header, &m_pMtl, &m_pGeo) < 0) {
+  if (ZmxAse_Build(std::move(scene), &m_Header, &m_pMtl, &m_pGeo) < 0) {
     ZMR_LOGERR("Cannot Read Model.\n");
     return ZMR_EFILE;
   }
   m_vDrawn.resize((size_t)m_Header.nGeo);
   for (INT i = 0; i < m_Header.nGeo; ++i) {
     ZMXASE_GEO& g = m_pGeo[i];
-    m_vDrawn[i] = ZMXASE_DRAWN{&g.TmInf.mtL,
-                               g.vRot.data(),
-                               (INT)g.vRot.size(),
-                               g.vTrs.data(),
-                               (INT)g.vTrs.size(),
-                               g.nPrnt,
-                               TextureSlot(m_pMtl, g.nMtl, m_Header.nMtl),
-                               g.nFVF,
-                               g.nStrd,
-                               g.nRfce,
-                               g.pRfce,
-                               g.pRvtx,
-                               &g.mtW,
-                               &g.mtL};
+    m_vDrawn[i] = DrawnOf(g, &g.TmInf.mtL, g.vRot.data(), (INT)g.vRot.size(), g.vTrs.data(),
+                          (INT)g.vTrs.size(), TextureSlot(m_pMtl, g.nMtl, m_Header.nMtl));
   }
   WriteCnf();
   WriteAsb();
@@ -198,20 +196,8 @@ INT CZmxAseBin::Load() {
   m_vDrawn.resize((size_t)m_Header.nGeo);
   for (INT i = 0; i < m_Header.nGeo; ++i) {
     ZMXASB_GEO& g = m_pGeo[i];
-    m_vDrawn[i] = ZMXASE_DRAWN{&g.mtTm,
-                               g.pRot,
-                               g.nRot,
-                               g.pTrs,
-                               g.nTrs,
-                               g.nPrnt,
-                               TextureSlot(m_pMtl, g.nMtl, m_Header.nMtl),
-                               g.nFVF,
-                               g.nStrd,
-                               g.nRfce,
-                               g.pRfce,
-                               g.pRvtx,
-                               &g.mtW,
-                               &g.mtL};
+    m_vDrawn[i] = DrawnOf(g, &g.mtTm, g.pRot, g.nRot, g.pTrs, g.nTrs,
+                          TextureSlot(m_pMtl, g.nMtl, m_Header.nMtl));
   }
   return 0;
 }

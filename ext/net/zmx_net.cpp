@@ -135,7 +135,10 @@ INT ZMX_SocketListen(SOCKET s) {
 }
 
 INT ZMX_SocketAccept(SOCKET* pOut, SOCKADDR_IN* pAddr, SOCKET sListen) {
-  if (!pOut) return -1;
+  if (!pOut) {
+    errno = EINVAL;
+    return -1;
+  }
   *pOut = -1;
   socklen_t len = sizeof(SOCKADDR_IN);
   SOCKET s;

@@ -1,7 +1,8 @@
 // The real chatpeer program seen from outside, each case in a network namespace and under an
 // X server of its own: relayhost and two chatpeer windows, the left mouse button held in one
-// of them, the other printing the greeting in UTF-8; and the set-up failures, each ending
-// with its line and exit code 0.
+// of them, the other printing the greeting in UTF-8; Korean text through relayhost shown
+// whole; a flood shown as fast as it comes; SIGINT and SIGTERM; and the set-up failures,
+// each ending with its line and exit code 0.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -97,6 +99,119 @@ TEST(ChatPeerProgram, TwoClientsGreetEachOtherThroughRelayhost) {
     const int status = p->WaitExit();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+}
+
+// The text of every "Recv from server : " line, joined.
+std::string Received(const std::string& console) {
+  const std::string head = "Recv from server : ";
+  std::string text;
+  for (size_t p = console.find(head); p != std::string::npos; p = console.find(head, p)) {
+    p += head.size();
+    const size_t nl = console.find('\n', p);
+    if (nl == std::string::npos) break;
+    text.append(console, p, nl - p);
+  }
+  return text;
+}
+
+TEST(ChatPeerProgram, ShowsThreeHundredKoreanCharactersSentInOneWriteWhole) {
+  ScratchDir serverDir;
+  Program server(RELAYHOST_EXE, serverDir.Dir());
+  ASSERT_TRUE(server.WaitFor("Socket: ")) << server.Console();
+  ASSERT_TRUE(WaitListening(20000)) << server.Console();
+  const std::string host = HostTxt();
+  PeerDir dir(&host);
+  Program peer(CHATPEER_EXE, dir.dir.Dir());
+  ASSERT_TRUE(server.WaitFor(", Number: 1\n")) << peer.Console();
+  RawClient sender;
+  ASSERT_TRUE(sender.Connect());
+  ASSERT_TRUE(server.WaitFor(", Number: 2\n")) << server.Console();
+  const std::string id =
+      DigitsAfter(server.Console().substr(server.Console().rfind("New Client: ")), "New Client: ");
+  // 300 characters: cut by a relay line of 511 bytes whatever the prefix's width, with an
+  // ASCII byte first when the prefix would leave room for an even count.
+  std::string cp949, utf8;
+  if (id.size() % 2 == 0) cp949 = utf8 = "a";
+  for (int i = 0; i < 60; ++i) {
+    cp949 += "\xbe\xc8\xb3\xe7\xc7\xcf\xbc\xbc\xbf\xe4";
+    utf8 += "안녕하세요";
+  }
+  ASSERT_TRUE(sender.Send(cp949));
+  const std::string prefix = id + " ";
+  const auto end = std::chrono::steady_clock::now() + 20s;
+  while (sender.Got().size() < cp949.size() + 2 * prefix.size() &&
+         std::chrono::steady_clock::now() < end) {
+    sender.Drain();
+    std::this_thread::sleep_for(5ms);
+  }
+  // Each relay line decodes whole.
+  const std::vector<std::string> lines = SplitAtPrefix(sender.Got(), prefix);
+  ASSERT_EQ(lines.size(), 2u) << sender.Got().size();
+  for (const std::string& l : lines) EXPECT_NE(Cp949ToUtf8(l), "(cut)") << l.size();
+  EXPECT_EQ(lines[0] + lines[1], cp949);
+  // chatpeer shows the very characters, the two prefixes aside.
+  EXPECT_TRUE(peer.WaitFor(utf8.substr(utf8.size() - 30) + "\n")) << peer.Console();
+  std::string shown;
+  for (const std::string& piece : SplitAtPrefix(Received(peer.Console()), prefix)) shown += piece;
+  EXPECT_EQ(shown, utf8);
+}
+
+// chatpeer connected to a plain listener that stands in for the server.
+struct PeerOfAListener {
+  RawListener listener;
+  const bool listening = listener.Listen(20000);
+  const std::string host = HostTxt();
+  PeerDir dir{&host};
+  Program peer{CHATPEER_EXE, dir.dir.Dir()};
+  const bool accepted = listening && listener.Accept();
+};
+
+// A server that floods 2 MB as fast as chatpeer takes it: the last line is on the console
+// within seconds of the flood's end, not minutes.
+TEST(ChatPeerProgram, KeepsUpWithAFlood) {
+  PeerOfAListener s;
+  ASSERT_TRUE(s.accepted) << s.peer.Console();
+  Program& peer = s.peer;
+  // No line ends in it, so that the console's lines are chatpeer's receives.
+  std::string flood;
+  while (flood.size() < 2000000) flood += "flood " + std::string(120, '~') + " ";
+  flood += "the last line";
+  RawClient& c = s.listener.Peer();
+  auto end = std::chrono::steady_clock::now() + 60s;
+  for (size_t at = 0; at < flood.size() && std::chrono::steady_clock::now() < end;) {
+    const long r = c.SendSome(flood.data() + at, flood.size() - at);
+    ASSERT_GE(r, 0);
+    at += size_t(r);
+    if (r == 0) std::this_thread::sleep_for(1ms);
+  }
+  const auto sent = std::chrono::steady_clock::now();
+  ASSERT_TRUE(peer.WaitFor("the last line\n", 60s));
+  const double lag = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+  // Frames under a cross build's emulator take far longer.
+  EXPECT_LT(lag, std::string(ZMR_EMULATOR).empty() ? 5.0 : 30.0)
+      << "seconds from the flood's end to its last line on the console";
+  EXPECT_TRUE(Received(peer.Console()) == flood) << Received(peer.Console()).size();
+}
+
+TEST(ChatPeerProgram, SigintAndSigtermEndItLikeStartClosingTheConnection) {
+  for (const int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(sig));
+    PeerOfAListener s;
+    ASSERT_TRUE(s.accepted) << s.peer.Console();
+    Program& peer = s.peer;
+    RawListener& listener = s.listener;
+    ASSERT_TRUE(listener.Peer().Send("6 hi\n"));
+    ASSERT_TRUE(peer.WaitFor("Recv from server : 6 hi\n")) << peer.Console();
+    ASSERT_EQ(kill(peer.Pid(), sig), 0);
+    const int status = peer.WaitExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << peer.Console();
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE((listener.Peer().Drain(), listener.Peer().Closed()));
+#if defined(ZMR_PLATFORM_SDL2)
+    const std::string c = peer.Console();
+    EXPECT_EQ(c.substr(c.size() - 20), "Input Close Success\n") << c;  // the clean-up ran
+#endif
   }
 }
 

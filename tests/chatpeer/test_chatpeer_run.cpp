@@ -128,6 +128,16 @@ class ChatPeerRun : public ::testing::Test {
     }
     return m_Server.Peer().Got();
   }
+  // Sends all of s from the server's end, for at most ten seconds.
+  bool SendAll(const std::string& s) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (size_t at = 0; at < s.size(); usleep(1000)) {
+      const long r = m_Server.Peer().SendSome(s.data() + at, s.size() - at);
+      if (r < 0 || std::chrono::steady_clock::now() >= end) return false;
+      at += size_t(r);
+    }
+    return true;
+  }
   // Waits until the client's socket holds n received bytes, for at most ten seconds.
   bool ClientHolds(int n) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -196,20 +206,26 @@ TEST_F(ChatPeerRun, ShowsReceivedTextEscapedAndInTheTerminalsCodeset) {
   ASSERT_TRUE(StepUntilPrinted(secondLine));
   EXPECT_NE(Console().find(firstLine + secondLine), std::string::npos);
   // The bytes as they came, and two zero bytes after them.
-  EXPECT_EQ(m_nRecv, INT(second.size()));
   EXPECT_EQ(std::string(m_sBufRcv, second.size() + 2), second + std::string(2, '\0'));
 }
 
-TEST_F(ChatPeerRun, ReceivesAtMost512BytesAFrame) {
-  ASSERT_TRUE(m_Server.Peer().Send(std::string(700, 'y')));
-  ASSERT_TRUE(ClientHolds(700));
+TEST_F(ChatPeerRun, ReceivesWhatWaitsUpTo64KiBAFrameIn512ByteLines) {
+  // Room in the client's socket for more than a frame takes.
+  const int nRcvBuf = 1 << 20;
+  setsockopt(m_scHost, SOL_SOCKET, SO_RCVBUF, &nRcvBuf, sizeof nRcvBuf);
+  const int nSent = RECV_MAX + 700;
+  ASSERT_TRUE(SendAll(std::string(size_t(nSent), 'y')));
+  ASSERT_TRUE(ClientHolds(nSent));
   Step(1);
-  EXPECT_EQ(m_nRecv, BUFSIZE);
+  int nWaiting = -1;
+  ASSERT_EQ(ioctl(m_scHost, FIONREAD, &nWaiting), 0);
+  EXPECT_EQ(nWaiting, 700);
+  const std::string line = "Recv from server : " + std::string(BUFSIZE, 'y') + "\n";
+  EXPECT_EQ(CountOf(Console(), line), RECV_MAX / BUFSIZE);
   Step(1);
-  EXPECT_EQ(m_nRecv, 700 - BUFSIZE);
-  const std::string c = Console();
-  EXPECT_NE(c.find("Recv from server : " + std::string(BUFSIZE, 'y') +
-                   "\nRecv from server : " + std::string(700 - BUFSIZE, 'y') + "\n"),
+  EXPECT_EQ(m_nRecv, 0);  // the last receive of the frame found nothing more
+  EXPECT_EQ(CountOf(Console(), line), RECV_MAX / BUFSIZE + 1);
+  EXPECT_NE(Console().find(line + "Recv from server : " + std::string(700 - BUFSIZE, 'y') + "\n"),
             std::string::npos);
 }
 
@@ -225,7 +241,9 @@ TEST_F(ChatPeerRun, GreetingAServerThatHasGoneRaisesNoSignal) {
   // Unread lines keep the receive from seeing the end while the server's reset arrives, so
   // greetings go on to a connection that has gone: the second send after the reset is the
   // one that would raise SIGPIPE and kill the program.
-  ASSERT_TRUE(m_Server.Peer().Send(std::string(8 * BUFSIZE, 'x')));
+  const int nRcvBuf = 1 << 20;
+  setsockopt(m_scHost, SOL_SOCKET, SO_RCVBUF, &nRcvBuf, sizeof nRcvBuf);
+  ASSERT_TRUE(SendAll(std::string(RECV_MAX + 8 * BUFSIZE, 'x')));
   m_Server.Peer().Close();
   m_Input.m_Touch = std::vector<int>(1000, 1);
   Step(1);

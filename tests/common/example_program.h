@@ -16,10 +16,6 @@
 #include "program_command.h"
 #include "scratch_dir.h"
 
-// One of the example programs, started in a folder of its own with its console in a file
-// there, under a UTF-8 locale. Its cache folder (XDG_CACHE_HOME, where Mesa keeps its shader
-// cache) is in that folder too: under `unshare -r` a normal user maps to uid 0, whose home
-// Mesa would try and fail to write, with a "Failed" line on the console.
 // The lines of a console that hold the text, for a failure message where the whole console
 // would be too long to read.
 inline std::string LinesWith(const std::string& console, const std::string& text) {
@@ -33,14 +29,20 @@ inline std::string LinesWith(const std::string& console, const std::string& text
   return lines;
 }
 
+// One of the example programs, started in a folder of its own with its console in a file
+// there, under a UTF-8 locale. Its cache folder (XDG_CACHE_HOME, where Mesa keeps its shader
+// cache) is in that folder too: under `unshare -r` a normal user maps to uid 0, whose home
+// Mesa would try and fail to write, with a "Failed" line on the console. With nStdout, its
+// standard output goes to that descriptor instead (standard error still to the file).
 class Program {
  public:
-  Program(const char* sExe, const std::string& sDir) : m_sLog(sDir + "/console.txt") {
+  Program(const char* sExe, const std::string& sDir, int nStdout = -1)
+      : m_sLog(sDir + "/console.txt") {
     m_pid = fork();
     if (m_pid == 0) {
       FILE* f = fopen(m_sLog.c_str(), "w");
       if (!f || chdir(sDir.c_str()) != 0) _exit(127);
-      dup2(fileno(f), 1);
+      dup2(nStdout >= 0 ? nStdout : fileno(f), 1);
       dup2(fileno(f), 2);
       setenv("LC_ALL", "C.UTF-8", 1);
       setenv("XDG_CACHE_HOME", (sDir + "/cache").c_str(), 1);

@@ -8,6 +8,7 @@
 #include "ZMR_Base.h"
 #include "ZMX_Input.h"
 #include "shared/zmr_shared.h"
+#include "../common/pump_until.h"
 
 namespace {
 
@@ -27,23 +28,10 @@ class InputDesktop : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(s_hWnd, nullptr);
     ASSERT_EQ(ZMX_CreateInput(nullptr, &in, nullptr, s_hWnd, nullptr, nullptr), 0);
-    ASSERT_TRUE(WaitFor([] { return ZmrInput_IsWindowActive(s_hWnd) != 0; }))
+    ASSERT_TRUE(PumpUntil([] { return ZmrInput_IsWindowActive(s_hWnd) != 0; }))
         << "window never got the focus";
   }
   void TearDown() override { ZMX_DestroyInput(&in); }
-
-  // Runs passes of a frame's pump, one message each, until the condition holds (X delivers
-  // xdotool's events asynchronously). The input must be current although messages queue up.
-  template <class Cond>
-  static bool WaitFor(Cond cond) {
-    for (int i = 0; i < 400; ++i) {
-      ZMR_MSG msg;
-      if (ZMR_PeekMessage(&msg)) ZMR_DispatchMessage(&msg);
-      if (cond()) return true;
-      ZMR_Sleep(5);
-    }
-    return false;
-  }
 
   static ZMR_HWND s_hWnd;
   PZMX_INPUT in = nullptr;
@@ -69,7 +57,7 @@ TEST_F(InputDesktop, KeyHeldThreeFramesThenReleased) {
   for (const auto& k : keys) {
     SCOPED_TRACE(k.key);
     Xdo(std::string("keydown ") + k.key);
-    ASSERT_TRUE(WaitFor([&] { return ZmrInput_IsKeyDown(k.vk) != 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return ZmrInput_IsKeyDown(k.vk) != 0; }));
     const ZMR_STATE held[3] = {ZMXINPUT_KEYDOWN, ZMXINPUT_KEYPRESS, ZMXINPUT_KEYPRESS};
     for (ZMR_STATE s : held) {
       in->Update();
@@ -81,7 +69,7 @@ TEST_F(InputDesktop, KeyHeldThreeFramesThenReleased) {
       }
     }
     Xdo(std::string("keyup ") + k.key);
-    ASSERT_TRUE(WaitFor([&] { return ZmrInput_IsKeyDown(k.vk) == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return ZmrInput_IsKeyDown(k.vk) == 0; }));
     in->Update();
     EXPECT_EQ(in->KeyState(k.slot), (ZMR_STATE)ZMXINPUT_KEYUP);
     in->Update();
@@ -96,7 +84,7 @@ TEST_F(InputDesktop, QuickTapBetweenTwoUpdatesIsNotLost) {
   Xdo("key --delay 0 e");
   Xdo("mousemove 50 50 click 1");  // over the window, where the button events go
   bool bKey = false, bTouch = false;
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(PumpUntil([&] {
     in->Update();
     bKey = bKey || in->KeyDown(ZMXKEY_UP_RIGHT);
     bTouch = bTouch || in->TsbDown(0);
@@ -110,7 +98,7 @@ TEST_F(InputDesktop, QuickTapBetweenTwoUpdatesIsNotLost) {
 
 TEST_F(InputDesktop, LeftButtonIsTouchSlotZeroAndPositionFollowsPointer) {
   Xdo("mousemove --window $(xdotool search --name '^input test$' | head -1) 100 50");
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(PumpUntil([&] {
     in->Update();
     return in->GetTsbPos()[0] == 100 && in->GetTsbPos()[1] == 50;
   })) << in->GetTsbPos()[0]
@@ -118,14 +106,14 @@ TEST_F(InputDesktop, LeftButtonIsTouchSlotZeroAndPositionFollowsPointer) {
   EXPECT_EQ(in->IsInRect(100, 50, 100, 50), 1u);
 
   Xdo("mousedown 1");
-  ASSERT_TRUE(WaitFor([] { return ZmrInput_IsLeftButtonDown() != 0; }));
+  ASSERT_TRUE(PumpUntil([] { return ZmrInput_IsLeftButtonDown() != 0; }));
   in->Update();
   EXPECT_EQ(in->TsbDown(0), 1u);
   in->Update();
   EXPECT_EQ(in->TsbPress(0), 1u);
 
   Xdo("mousemove_relative -- 7 -4");
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(PumpUntil([&] {
     in->Update();
     return in->IsTsbMove() != 0;
   }));
@@ -134,7 +122,7 @@ TEST_F(InputDesktop, LeftButtonIsTouchSlotZeroAndPositionFollowsPointer) {
   EXPECT_EQ(in->TsbPress(0), 1u);
 
   Xdo("mouseup 1");
-  ASSERT_TRUE(WaitFor([] { return ZmrInput_IsLeftButtonDown() == 0; }));
+  ASSERT_TRUE(PumpUntil([] { return ZmrInput_IsLeftButtonDown() == 0; }));
   in->Update();
   EXPECT_EQ(in->TsbUp(0), 1u);
   in->Update();
@@ -145,14 +133,14 @@ TEST_F(InputDesktop, LeftButtonIsTouchSlotZeroAndPositionFollowsPointer) {
 TEST_F(InputDesktop, WindowWithoutFocusReadsEverythingReleased) {
   Xdo("keydown d");
   Xdo("mousedown 1");
-  ASSERT_TRUE(WaitFor([] { return ZmrInput_IsKeyDown('D') && ZmrInput_IsLeftButtonDown(); }));
+  ASSERT_TRUE(PumpUntil([] { return ZmrInput_IsKeyDown('D') && ZmrInput_IsLeftButtonDown(); }));
   in->Update();
   ASSERT_EQ(in->KeyState(ZMXKEY_RIGHT), (ZMR_STATE)ZMXINPUT_KEYDOWN);
   ASSERT_EQ(in->TsbState(0), (ZMR_STATE)ZMXINPUT_KEYDOWN);
   FLOAT x = in->GetTsbPos()[0], y = in->GetTsbPos()[1];
 
   ASSERT_NE(ZMR_CreateWindow(Proc, "focus thief", 0, 0), nullptr);
-  ASSERT_TRUE(WaitFor([] { return ZmrInput_IsWindowActive(s_hWnd) == 0; }));
+  ASSERT_TRUE(PumpUntil([] { return ZmrInput_IsWindowActive(s_hWnd) == 0; }));
   in->Update();
   EXPECT_EQ(in->KeyState(ZMXKEY_RIGHT), (ZMR_STATE)ZMXINPUT_KEYUP);
   EXPECT_EQ(in->TsbState(0), (ZMR_STATE)ZMXINPUT_KEYUP);

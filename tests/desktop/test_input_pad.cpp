@@ -11,6 +11,7 @@
 #include "ZMR_Base.h"
 #include "ZMX_Input.h"
 #include "shared/zmr_shared.h"
+#include "../common/pump_until.h"
 #include "../common/virtual_pad.h"
 
 namespace {
@@ -33,25 +34,13 @@ class InputPad : public ::testing::Test {
     const INT r = ZMX_CreateInput(nullptr, &in, nullptr, s_hWnd, nullptr, nullptr);
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(r, 0);
-    ASSERT_TRUE(WaitFor([] { return ZmrInput_IsWindowActive(s_hWnd) != 0; }))
+    ASSERT_TRUE(PumpUntil([] { return ZmrInput_IsWindowActive(s_hWnd) != 0; }))
         << "window never got the focus";
   }
   void TearDown() override {
     testing::internal::CaptureStdout();
     ZMX_DestroyInput(&in);
     testing::internal::GetCapturedStdout();
-  }
-
-  // Pumps messages until the condition holds (X delivers xdotool's keys asynchronously).
-  template <class Cond>
-  static bool WaitFor(Cond cond) {
-    for (int i = 0; i < 400; ++i) {
-      ZMR_MSG msg;
-      if (ZMR_PeekMessage(&msg)) ZMR_DispatchMessage(&msg);
-      if (cond()) return true;
-      ZMR_Sleep(5);
-    }
-    return false;
   }
 
   // Updates once; every slot reads none except the ones given, which read their states.
@@ -197,7 +186,7 @@ TEST_F(InputPad, StickReadsZeroAtRestAndScalesBeyondTheDeadZone) {
 TEST_F(InputPad, KeyboardAndPadTogether) {
   CVirtualPad pad;
   Xdo("keydown w");
-  ASSERT_TRUE(WaitFor([] { return ZmrInput_IsKeyDown('W') != 0; }));
+  ASSERT_TRUE(PumpUntil([] { return ZmrInput_IsKeyDown('W') != 0; }));
   pad.Button(SDL_CONTROLLER_BUTTON_A, true);
   ExpectAfterUpdate({{ZMXKEY_UP, kDown}, {ZMXKEY_FA, kDown}});
 
@@ -205,7 +194,7 @@ TEST_F(InputPad, KeyboardAndPadTogether) {
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
   ExpectAfterUpdate({{ZMXKEY_UP, kHeld}, {ZMXKEY_FA, kHeld}});
   Xdo("keyup w");
-  ASSERT_TRUE(WaitFor([] { return ZmrInput_IsKeyDown('W') == 0; }));
+  ASSERT_TRUE(PumpUntil([] { return ZmrInput_IsKeyDown('W') == 0; }));
   ExpectAfterUpdate({{ZMXKEY_UP, kHeld}, {ZMXKEY_FA, kHeld}});
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
   ExpectAfterUpdate({{ZMXKEY_UP, kUp}, {ZMXKEY_FA, kHeld}});

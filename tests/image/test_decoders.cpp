@@ -65,6 +65,23 @@ TEST(Qmtf, RewritingALongerFileLeavesOnlyTheNewContents) {
   EXPECT_EQ(ReadBytes(dir.Path("fresh.qmtf")), ReadBytes(path));
 }
 
+// Small files are read, large ones mapped: both give every pixel back, the last included.
+TEST(Qmtf, SmallAndLargeFilesReadBackWhole) {
+  ScratchDir dir;
+  for (INT side : {3, 1024}) {
+    SCOPED_TRACE(side);
+    std::vector<uint16_t> px((size_t)side * side);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = (uint16_t)(i * 40503u);
+    std::string path = dir.Path("big.qmtf");
+    ASSERT_EQ(0, KzImg_SaveQmt(px.data(), 0x1907, 0x8363, side, side, 2, 0, path.c_str()));
+    BYTE* pixels = nullptr;
+    INT fmt, type, w, h, d, key;
+    ASSERT_EQ(0, KzImg_LoadQmt(&pixels, &fmt, &type, &w, &h, &d, &key, path.c_str()));
+    EXPECT_EQ(0, memcmp(pixels, px.data(), px.size() * 2));
+    KzImg_Free(pixels);
+  }
+}
+
 TEST(Qmtf, ReaderRefusesHeadersTheFileDoesNotBack) {
   struct Case {
     const char* what;

@@ -13,6 +13,7 @@
 #include "ZMR_GL.h"
 #include "cmain.h"
 #include "shared/zmr_shared.h"
+#include "../common/pump_until.h"
 #include "../common/scratch_dir.h"
 #include "../common/virtual_pad.h"
 
@@ -74,8 +75,8 @@ TEST(CMainPad, StickTurnsAndFliesTheCamera) {
   ASSERT_TRUE(app.Started());
   SDL_InitSubSystem(SDL_INIT_JOYSTICK);
   CVirtualPad pad;
-  for (int i = 0; i < 400 && !ZmrInput_IsWindowActive(app.Wnd()); ++i) ZMR_Sleep(5);
-  ASSERT_TRUE(ZmrInput_IsWindowActive(app.Wnd())) << "window never got the focus";
+  ASSERT_TRUE(PumpUntil([&] { return ZmrInput_IsWindowActive(app.Wnd()) != 0; }))
+      << "window never got the focus";
 
   // At rest inside its dead zone the stick leaves the camera where it stands, while the
   // frame measures its time.

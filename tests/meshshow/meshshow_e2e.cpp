@@ -256,17 +256,42 @@ class Viewer : public ::testing::Test {
     ASSERT_EQ(system((std::string("xdotool keyup ") + key).c_str()), 0);
   }
 
-  // Holds a key until the models' extent on screen shows the move, or for at most 5 s. The
-  // camera turns by elapsed time, so a fixed hold turns a slow (sanitizer, loaded) build
-  // by a different amount, and a long frame can turn the models off screen.
-  Extent HoldUntilMoved(const char* key, const std::function<bool(const Extent&)>& moved) {
-    EXPECT_EQ(system((std::string("xdotool keydown ") + key).c_str()), 0);
-    Extent e = ModelExtent(Screenshot());
-    for (auto end = std::chrono::steady_clock::now() + 5s;
-         !(e.n > 0 && moved(e)) && std::chrono::steady_clock::now() < end;)
-      e = ModelExtent(Screenshot());
-    EXPECT_EQ(system((std::string("xdotool keyup ") + key).c_str()), 0);
-    return e;
+  // Taps a key until the picture shows the camera's turn: the models' extent has moved as
+  // moved() asks, or, when one tap turned them off the screen, only the given half of an
+  // axis is left in view (its other half and the origin have gone the way of the models).
+  // A tap turns the camera on two or three frames (the key goes down, maybe is held, comes
+  // up) by an amount that grows with the frame time, a few degrees at full speed but tens
+  // of degrees on a loaded machine. After each tap the test waits for the console's next
+  // frame-rate line, sixteen frames later, by when the tap has been drawn, and looks.
+  bool TapUntilTurned(const char* key, const std::function<bool(const Extent&)>& moved, Rgb stays,
+                      Rgb goes) {
+    for (int tap = 0; tap < 40; ++tap) {
+      const int lines = CountOf(Console(), "FPS: ");
+      EXPECT_EQ(system((std::string("xdotool key ") + key).c_str()), 0);
+      WaitFrames(lines + 1);
+      if (HasFatalFailure()) return false;
+      const Shot s = Screenshot();
+      const Extent e = ModelExtent(s);
+      if (e.n > 0 && moved(e)) return true;
+      if (e.n == 0) {
+        const Box all{0, 0, s.w - 1, s.h - 1};
+        const int nStays = Count(s, all, [&](Rgb c) { return Near(c, stays, 30); });
+        const int nGoes = Count(s, all, [&](Rgb c) { return Near(c, goes, 30); });
+        EXPECT_GT(nStays, 50) << key << " turned the models and the axis off the screen";
+        EXPECT_EQ(nGoes, 0) << key << " turned the models off the screen the wrong way";
+        return nStays > 50 && nGoes == 0;
+      }
+    }
+    ADD_FAILURE() << "40 taps of " << key << " did not turn the camera";
+    return false;
+  }
+
+  void Restart() {
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+    m_window.clear();
+    fs::remove(m_log);  // the frame-rate lines counted are the new run's
+    Start();
   }
 };
 
@@ -366,17 +391,17 @@ TEST_F(Viewer, CursorKeysTurnTheCamera) {
   const Extent start = ModelExtent(Screenshot());
   ASSERT_GT(start.n, 2000);
 
-  // Cursor left turns the view to the left: the scene moves right.
-  const Extent turned =
-      HoldUntilMoved("Left", [&](const Extent& e) { return e.x0 > start.x0 + 40; });
-  ASSERT_GT(turned.n, 0);
-  EXPECT_GT(turned.x0, start.x0 + 40);
+  // Cursor left turns the view to the left: the scene moves right, and the x axis' dark
+  // half (x < 0) is what stays in view the longest.
+  EXPECT_TRUE(TapUntilTurned("Left", [&](const Extent& e) { return e.x0 > start.x0 + 40; },
+                             {0x99, 0, 0}, {0xFF, 0, 0}));
 
-  // Cursor up turns the view down: the scene moves up.
-  const Extent pitched =
-      HoldUntilMoved("Up", [&](const Extent& e) { return e.y1 < turned.y1 - 40; });
-  ASSERT_GT(pitched.n, 0);
-  EXPECT_LT(pitched.y1, turned.y1 - 40);
+  // Cursor up turns the view down: the scene moves up, and the z axis' dark half (below
+  // the floor) stays in view the longest. A fresh start, so that the z axis is in view.
+  Restart();
+  WaitFrames(2);
+  EXPECT_TRUE(TapUntilTurned("Up", [&](const Extent& e) { return e.y1 < start.y1 - 40; },
+                             {0, 0, 0x99}, {0, 0, 0xFF}));
 }
 
 TEST_F(Viewer, LeftShiftEndsTheProgramAfterSetUpAndFrameRateLines) {

@@ -53,7 +53,9 @@ class ModelGl : public ::testing::Test {
 
   void SetUp() override {
     ZMR_Init();
-    m_hWnd = ZMR_CreateWindow(&WndProc, "model test", kScnW, kScnH);
+    // A title names one window for the whole process: each test takes its own.
+    m_hWnd = ZMR_CreateWindow(
+        &WndProc, testing::UnitTest::GetInstance()->current_test_info()->name(), kScnW, kScnH);
     ASSERT_NE(m_hWnd, nullptr);
     ASSERT_EQ(ZMR_CreateDevice(nullptr, &m_pDev, m_hWnd, nullptr, nullptr, nullptr), 0);
     glDisable(GL_DEPTH_TEST);

@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <iconv.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -132,6 +133,34 @@ inline bool WaitListening(int port) {
     usleep(5000);
   } while (std::chrono::steady_clock::now() < end);
   return false;
+}
+
+// The pieces of a relay stream from one sender, split at its "<socket> " prefix (text with
+// no digits in it, so that the prefix cannot occur inside).
+inline std::vector<std::string> SplitAtPrefix(const std::string& got, const std::string& prefix) {
+  std::vector<std::string> out;
+  if (prefix.empty()) return out;
+  for (size_t p = got.find(prefix); p != std::string::npos;) {
+    const size_t next = got.find(prefix, p + prefix.size());
+    out.push_back(
+        got.substr(p + prefix.size(), next == std::string::npos ? next : next - p - prefix.size()));
+    p = next;
+  }
+  return out;
+}
+
+// CP949 text in UTF-8, or "(cut)" when it does not convert whole.
+inline std::string Cp949ToUtf8(const std::string& in) {
+  iconv_t cd = iconv_open("UTF-8", "CP949");
+  std::string out(in.size() * 2 + 1, '\0');
+  char* pIn = const_cast<char*>(in.data());
+  char* pOut = &out[0];
+  size_t nIn = in.size(), nOut = out.size();
+  const bool whole = cd != (iconv_t)-1 && iconv(cd, &pIn, &nIn, &pOut, &nOut) != (size_t)-1;
+  if (cd != (iconv_t)-1) iconv_close(cd);
+  if (!whole || nIn != 0) return "(cut)";
+  out.resize(out.size() - nOut);
+  return out;
 }
 
 inline int CountOf(const std::string& text, const std::string& what) {

@@ -1,10 +1,15 @@
-// The device examples' shared helpers: the frame-rate measurement and the console form of
-// received text (escapes, CP949 conversion, lead bytes cut between chunks).
+// The device examples' shared helpers: the frame-rate measurement, the console output that
+// never blocks, and the console form of received text (escapes, CP949 conversion, lead
+// bytes cut between chunks).
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <string>
 
+#include "console_out.h"
 #include "frame_rate.h"
 #include "console_text.h"
 
@@ -143,6 +148,48 @@ TEST(ConsoleText, NeverWritesPastTheBuffer) {
   EXPECT_EQ(out[n], '\0');
   EXPECT_EQ(out[10], 'G');
   EXPECT_EQ(c.Convert(in.data(), 1, nullptr, out, 0), 0);
+}
+
+// A pipe of one page that nobody reads: writes never wait, whole lines are kept up to the
+// backlog's size and dropped past it, and once the reader catches up one line says how
+// many bytes went.
+TEST(ConsoleOut, NeverWaitsForAReaderAndCountsWhatItDrops) {
+  int p[2];
+  ASSERT_EQ(pipe2(p, O_CLOEXEC), 0);
+  const int nPipe = fcntl(p[1], F_SETPIPE_SZ, 4096);
+  ASSERT_GE(nPipe, 4096);
+  {
+    CConsoleOut out;
+    ASSERT_TRUE(out.Open(p[1], 1000));
+    std::string all;
+    for (int i = 0; i < 200; ++i) {
+      const std::string line = "Recv(7): line " + std::to_string(i) + " of the console\n";
+      EXPECT_EQ(out.Write(line.data(), INT(line.size())), INT(line.size()));
+      all += line;
+    }
+    EXPECT_GT(out.Backlog(), 900);
+    EXPECT_LE(out.Backlog(), 1000);
+    // The reader takes everything as the output goes on.
+    std::string got;
+    char buf[8192];
+    for (int i = 0; i < 10; ++i) {
+      out.Flush();
+      const ssize_t r = read(p[0], buf, sizeof buf);
+      if (r > 0) got.append(buf, size_t(r));
+      fcntl(p[0], F_SETFL, O_NONBLOCK);
+    }
+    EXPECT_EQ(out.Backlog(), 0);
+    // What came is the text's beginning, whole lines of it, then the count of the rest.
+    const size_t nKept = got.find("Console Full");
+    ASSERT_NE(nKept, std::string::npos) << got;
+    EXPECT_GE(nKept, size_t(nPipe) - 100);
+    EXPECT_EQ(got.substr(0, nKept), all.substr(0, nKept));
+    EXPECT_EQ(got[nKept - 1], '\n');
+    EXPECT_EQ(got.substr(nKept),
+              "Console Full, Dropped: " + std::to_string(all.size() - nKept) + " Bytes\n");
+  }
+  close(p[0]);
+  close(p[1]);
 }
 
 }  // namespace

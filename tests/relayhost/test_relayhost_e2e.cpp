@@ -1,13 +1,17 @@
 // The real relayhost program seen from outside, each case in a network namespace and
-// under an X server of its own: its console, its exit, a second server on the same port,
-// a restart within TIME_WAIT, and the load of 63 clients sending as fast as they can
-// while some of them reset, with nothing lost and no descriptor left open.
+// under an X server of its own: its console, its exit on START, SIGINT and SIGTERM, a
+// second server on the same port, a restart within TIME_WAIT, a console nobody reads, a
+// process out of descriptors, and the load of 63 clients sending as fast as they can while
+// some of them reset, with nothing lost and no descriptor left open.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -111,6 +115,133 @@ std::string SenderStream(int client, int nLines) {
   return s;
 }
 
+TEST_F(RelayHostProgram, SigintAndSigtermEndItLikeStartClosingEveryClient) {
+  for (const int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(sig));
+    Program s(RELAYHOST_EXE, Dir(sig == SIGINT ? "int" : "term"));
+    ASSERT_TRUE(s.WaitFor("Socket: "));
+    ASSERT_TRUE(WaitListening(20000)) << s.Console();
+    RawClient a, b;
+    ASSERT_TRUE(a.Connect());
+    ASSERT_TRUE(b.Connect());
+    ASSERT_TRUE(s.WaitFor(", Number: 2\n")) << s.Console();
+    ASSERT_EQ(kill(s.Pid(), sig), 0);
+    const int status = s.WaitExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << s.Console();
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (RawClient* c : {&a, &b}) EXPECT_TRUE((c->Drain(), c->Closed()));
+#if defined(ZMR_PLATFORM_SDL2)
+    const std::string c = s.Console();
+    EXPECT_EQ(c.substr(c.size() - 20), "Input Close Success\n") << c;  // the clean-up ran
+#endif
+  }
+}
+
+// Standard output a pipe that nobody reads (a pager that was paused): relaying goes on,
+// and once the reader catches up one line says how much console text was dropped.
+TEST_F(RelayHostProgram, KeepsRelayingWhileNobodyReadsItsConsole) {
+  int out[2];
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  Program s(RELAYHOST_EXE, Dir("pipe"), out[1]);
+  close(out[1]);
+  ASSERT_TRUE(WaitListening(20000));
+  RawClient talker, reader;
+  ASSERT_TRUE(talker.Connect());
+  ASSERT_TRUE(reader.Connect());
+  // 2000 lines of 200 bytes: Recv lines far past the pipe and the server's backlog.
+  std::string sent;
+  for (int i = 0; i < 2000; ++i)
+    sent += "line " + Letters(i, 3) + " " + std::string(190, '-') + "\n";
+  // The talker is the only sender: its prefix is what the stream starts with.
+  auto relayed = [&] {
+    const std::string& r = reader.Got();
+    std::string text;
+    for (const std::string& piece : SplitAtPrefix(r, r.substr(0, r.find(' ') + 1))) text += piece;
+    return text;
+  };
+  std::string got;
+  size_t at = 0;
+  const auto end = std::chrono::steady_clock::now() + 30s;
+  while (got.size() < sent.size() && std::chrono::steady_clock::now() < end) {
+    if (at < sent.size()) {
+      const long r = talker.SendSome(sent.data() + at, sent.size() - at);
+      ASSERT_GE(r, 0);
+      at += size_t(r);
+    }
+    talker.Drain();
+    reader.Drain();
+    if (at == sent.size()) got = relayed();
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_TRUE(got == sent) << got.size() << " of " << sent.size() << " bytes relayed";
+
+  // The reader comes back: the console's beginning, then the line about the rest.
+  fcntl(out[0], F_SETFL, O_NONBLOCK);
+  std::string console;
+  const auto until = std::chrono::steady_clock::now() + 20s;
+  while (console.find("Console Full, Dropped: ") == std::string::npos &&
+         std::chrono::steady_clock::now() < until) {
+    char buf[65536];
+    const ssize_t r = read(out[0], buf, sizeof buf);
+    if (r > 0) console.append(buf, size_t(r));
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(console.rfind("Start I/O", 0), 0u) << console.substr(0, 200);
+  const size_t note = console.find("Console Full, Dropped: ");
+  ASSERT_NE(note, std::string::npos);
+  EXPECT_GT(atol(console.c_str() + note + 23), 0);
+  close(out[0]);
+}
+
+// A process out of descriptors (ulimit -n 16) accepts each waiting client on its spare
+// descriptor and closes it at once; none is left waiting unserved.
+TEST_F(RelayHostProgram, ServesOrClosesEveryClientWhenOutOfDescriptors) {
+  // Under a cross build's emulator the emulator's own descriptors count as well.
+  const bool emulated = !std::string(ZMR_EMULATOR).empty();
+  const rlim_t nLimit = emulated ? 32 : 16;
+  const int nClients = emulated ? 28 : 12;
+  rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+  rlimit low = old;
+  low.rlim_cur = nLimit;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  Program s(RELAYHOST_EXE, Dir("low"));  // the child keeps the limit
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &old), 0);
+  ASSERT_TRUE(s.WaitFor("Socket: ")) << s.Console();
+  ASSERT_TRUE(WaitListening(20000)) << s.Console();
+
+  std::vector<std::unique_ptr<RawClient>> cs;
+  for (int i = 0; i < nClients; ++i) {
+    cs.emplace_back(new RawClient);
+    ASSERT_TRUE(cs.back()->Connect());
+    ASSERT_TRUE(cs.back()->Send("hello from " + Letters(i, 2) + "\n"));
+  }
+  // Each one hears its own line back, or sees its connection closed.
+  int nServed = 0, nClosed = 0;
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  for (int i = 0; i < nClients; ++i) {
+    RawClient& c = *cs[size_t(i)];
+    const std::string mine = "hello from " + Letters(i, 2) + "\n";
+    while (!c.Closed() && c.Got().find(mine) == std::string::npos &&
+           std::chrono::steady_clock::now() < end) {
+      c.Drain();
+      std::this_thread::sleep_for(1ms);
+    }
+    if (c.Closed()) {
+      ++nClosed;
+    } else {
+      EXPECT_NE(c.Got().find(mine), std::string::npos) << "client " << i << " hangs unserved";
+      ++nServed;
+    }
+  }
+  EXPECT_GT(nServed, 0);
+  if (!emulated) EXPECT_GT(nClosed, 0);
+  EXPECT_EQ(nServed + nClosed, nClients);
+  const std::string c = s.Console();
+  EXPECT_EQ(CountOf(c, "Out of Descriptors and Close: "), nClosed) << c;
+  EXPECT_EQ(CountOf(c, "New Client: "), nServed) << c;
+}
+
 TEST_F(RelayHostProgram, SixtyThreeClientsLoseNothingWhileSomeReset) {
   // The server stops itself after 36000 frames. On the headless back end nothing paces its
   // frames (about 13,000 a second), and under a cross build's emulator they outrun the
@@ -124,7 +255,6 @@ TEST_F(RelayHostProgram, SixtyThreeClientsLoseNothingWhileSomeReset) {
   Program s(RELAYHOST_EXE, Dir("load"));
   ASSERT_TRUE(s.WaitFor("Socket: "));
   ASSERT_TRUE(WaitListening(20000)) << s.Console();
-  const int fdsAtStart = OpenDescriptors(s);
 
   struct Peer {
     RawClient c;
@@ -150,6 +280,9 @@ TEST_F(RelayHostProgram, SixtyThreeClientsLoseNothingWhileSomeReset) {
     p.out = SenderStream(i, p.resets ? kLines / 2 : kLines);
     p.mark = "line " + Letters(i, 2) + " " + Letters(kLines / 4, 3);
   }
+  // The server's own descriptors, counted once it has served frames: the display's
+  // libraries open some of theirs only in the first frames.
+  const int fdsAtStart = OpenDescriptors(s) - kClients;
 
   // Everyone sends as fast as the server takes it and reads all the time; a resetting
   // client resets once it has sent half its lines.

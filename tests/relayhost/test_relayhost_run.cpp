@@ -169,6 +169,67 @@ TEST_F(RelayHost, ShowsKoreanTextCutBetweenChunksWhole) {
   EXPECT_NE(c.find("Recv(" + id + "): 안\nRecv(" + id + "): 녕\n"), std::string::npos) << c;
 }
 
+// "annyeonghaseyo", five characters of two bytes each in CP949.
+const std::string kHello = "\xbe\xc8\xb3\xe7\xc7\xcf\xbc\xbc\xbf\xe4";
+
+TEST_F(RelayHost, NeverEndsARelayLineInsideAKoreanCharacter) {
+  ASSERT_EQ(RelayHost_Listen(), 0);
+  RawClient a, b;
+  const int sa = Join(a);
+  Join(b);
+  std::string korean;
+  for (int i = 0; i < 60; ++i) korean += kHello;  // 300 characters
+  // With or without an ASCII byte before them, one of the two cuts at an odd offset
+  // whatever the prefix's width.
+  for (const std::string& sent : {korean, "a" + korean}) {
+    SCOPED_TRACE(sent.size());
+    ASSERT_TRUE(a.Send(sent));
+    const size_t want = sent.size() + 2 * (std::to_string(sa).size() + 1);
+    ASSERT_TRUE(StepUntilGot({&b}, want));
+    Step(3);
+    const std::vector<std::string> lines = SplitAtPrefix(b.Take(), std::to_string(sa) + " ");
+    ASSERT_EQ(lines.size(), 2u);
+    std::string joined;
+    for (const std::string& l : lines) {
+      EXPECT_NE(Cp949ToUtf8(l), "(cut)") << l.size();
+      joined += l;
+    }
+    EXPECT_EQ(joined, sent);
+    a.Take();
+  }
+}
+
+TEST_F(RelayHost, AHeldLeadByteGoesOutWithTheNextChunkOrWhenItsClientCloses) {
+  ASSERT_EQ(RelayHost_Listen(), 0);
+  RawClient a, b;
+  const int sa = Join(a);
+  Join(b);
+  const std::string p = std::to_string(sa) + " ";
+  // A lead byte before a byte that is no trail byte is not CP949 and passes as it is.
+  struct Case {
+    std::string sent, got;
+  };
+  const Case cases[] = {
+      {"ab\xbe", p + "ab"},        {"\xc8!", p + "\xbe\xc8!"},   {"\xbe", ""},
+      {"1\xbe", p + "\xbe" + "1"}, {"\xc8\xc8", p + "\xbe\xc8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sent);
+    ASSERT_TRUE(a.Send(c.sent));
+    ASSERT_TRUE(Arrived(sa, POLLIN));
+    Step(3);
+    ASSERT_TRUE(StepUntilGot({&b}, c.got.size()));
+    EXPECT_EQ(b.Take(), c.got);
+  }
+  // The last one, held with nothing after it, goes out alone when a leaves.
+  a.Close();
+  ASSERT_TRUE(StepUntil([&] { return m_iNsck == 2; }));
+  ASSERT_TRUE(StepUntilGot({&b}, p.size() + 1));
+  EXPECT_EQ(b.Take(), p + "\xc8");
+  EXPECT_NE(Console().find("Recv(" + std::to_string(sa) + "): ?\nSocket Close: "),
+            std::string::npos);
+}
+
 TEST_F(RelayHost, AClientThatLeavesIsRemovedAndTheCountDrops) {
   ASSERT_EQ(RelayHost_Listen(), 0);
   RawClient a, b, c;

@@ -1,10 +1,7 @@
 // The converter as a user runs it: on copies of the real scenes and images of tests/data,
 // on bad and clashing names, its options, and its progress lines on a terminal.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -13,8 +10,8 @@
 #include <set>
 #include <sstream>
 
-#include "../common/program_command.h"
 #include "../common/scratch_dir.h"
+#include "run_zmrconv.h"
 #include "ZMR_Image.h"
 #include "ZMR_Util.h"
 #include "ZMX_Base.h"
@@ -22,61 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Result {
-  int status = -1;  // exit status, -1 when it did not exit normally
-  std::string out;
-  std::string err;
-};
-
-std::vector<std::string> Command(const std::vector<std::string>& args) {
-  return ProgramCommand(ZMRCONV, args);
-}
-
-[[noreturn]] void Exec(const std::string& cwd, const std::vector<std::string>& args) {
-  std::vector<std::string> argv = Command(args);
-  std::vector<char*> p;
-  for (std::string& a : argv) p.push_back(a.data());
-  p.push_back(nullptr);
-  if (chdir(cwd.c_str()) == 0) execvp(p[0], p.data());
-  _exit(127);
-}
-
-int Wait(pid_t pid) {
-  int st = 0;
-  if (waitpid(pid, &st, 0) != pid || !WIFEXITED(st)) return -1;
-  return WEXITSTATUS(st);
-}
-
-// Runs the converter in cwd with its output going to files.
-Result RunConv(const std::string& cwd, const std::vector<std::string>& args) {
-  ScratchDir logs;
-  pid_t pid = fork();
-  if (pid == 0) {
-    int out = open(logs.Path("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(logs.Path("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
-    Exec(cwd, args);
-  }
-  Result r;
-  r.status = Wait(pid);
-  r.out = ReadText(logs.Path("out"));
-  r.err = ReadText(logs.Path("err"));
-  return r;
-}
-
-// Runs the converter with a terminal as its output; what the terminal showed.
-Result RunOnTerminal(const std::string& cwd, const std::vector<std::string>& args) {
-  int master = -1;
-  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-  if (pid == 0) Exec(cwd, args);
-  Result r;
-  char buf[4096];
-  for (ssize_t n; (n = read(master, buf, sizeof(buf))) > 0;) r.out.append(buf, (size_t)n);
-  close(master);
-  r.status = Wait(pid);
-  return r;
-}
 
 void CopyTree(const std::string& from, const std::string& to) {
   fs::copy(from, to, fs::copy_options::recursive);
@@ -270,20 +212,33 @@ TEST(Zmrconv, ReportsEachFailingFileAndGoesOn) {
   fs::create_directory(dir.Path("sub"));
   fs::copy_file(ase, dir.Path("sub/cube.ase"));
   WriteBytes(dir.Path("notes.txt"), "x", 1);
-  Result r = RunConv(dir.Dir(), {"missing.ase", "blocked.ase", "notes.txt", "sub/cube.ase", "sub"});
+  // Files named .ase with nothing of ASE in them: the kit loads each as an empty model.
+  const std::string page = "<!DOCTYPE html>\n<html><body>Not found</body></html>\n";
+  WriteBytes(dir.Path("page.ase"), page.data(), page.size());
+  WriteBytes(dir.Path("empty.ase"), "", 0);
+  const std::string readme = "Scenes for the level.\n*The* cube is in cube.ase.\n";
+  WriteBytes(dir.Path("README.ase"), readme.data(), readme.size());
+  Result r = RunConv(dir.Dir(), {"missing.ase", "blocked.ase", "notes.txt", "sub/cube.ase", "sub",
+                                 "page.ase", "empty.ase", "README.ase"});
   EXPECT_EQ(r.status, 1);
+  for (const char* name : {"page", "empty", "README"}) {
+    EXPECT_NE(r.err.find("zmrconv: " + std::string(name) + ".ase: holds no ASE scene"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(dir.Path(std::string(name) + ".asb"))) << name;
+  }
   EXPECT_NE(r.err.find("zmrconv: missing.ase: No such file or directory\n"), std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("zmrconv: blocked.ase: cannot replace blocked.ast: "), std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find("zmrconv: notes.txt: not an ASE scene (.ase) or an image"),
+  EXPECT_NE(r.err.find("zmrconv: notes.txt: not an ASE scene (.ase), a scene to import"),
             std::string::npos);
   EXPECT_NE(r.err.find("zmrconv: sub: not an ASE scene"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(dir.Path("blocked.asb"))) << "a failing file writes nothing";
   for (const char* out : {"sub/cube.asb", "sub/cube.ast", "sub/cubeCnf.txt"})
     EXPECT_TRUE(fs::exists(dir.Path(out))) << out << ": written beside its source";
   EXPECT_FALSE(fs::exists(dir.Path("cube.asb")));
-  EXPECT_NE(r.out.find("zmrconv: 1 of 5 files converted, 4 failed\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("zmrconv: 1 of 8 files converted, 7 failed\n"), std::string::npos) << r.out;
 }
 
 TEST(Zmrconv, ProgressLinesOnATerminal) {
@@ -309,7 +264,7 @@ TEST(Zmrconv, CommandLine) {
     const char* err;  // expected in the error output
   };
   const Case cases[] = {
-      {{"--help"}, 0, "Usage: zmrconv [--key RRGGBB] [--] FILE...\n", ""},
+      {{"--help"}, 0, "Usage: zmrconv [--key RRGGBB] [--qmtf] [--anim NAME] [--] FILE...\n", ""},
       {{"-h"}, 0, "Usage: zmrconv", ""},
       {{"--version"}, 0, "zmrconv " ZMRCONV_VERSION "\n", ""},
       {{}, 2, "", "zmrconv: no files given\n"},
@@ -317,6 +272,8 @@ TEST(Zmrconv, CommandLine) {
       {{"--key=GG0000", "a.png"}, 2, "", "six hex digits: GG0000\n"},
       {{"--key"}, 2, "", "six hex digits: \n"},
       {{"--frobnicate", "a.png"}, 2, "", "zmrconv: unknown option --frobnicate\n"},
+      {{"--anim"}, 2, "", "zmrconv: --anim takes the name of an animation\n"},
+      {{"--anim=", "a.glb"}, 2, "", "zmrconv: --anim takes the name of an animation\n"},
       {{"--", "--help"}, 1, "0 of 1 files converted", "zmrconv: --help: not an ASE scene"},
   };
   for (const Case& c : cases) {
@@ -344,4 +301,31 @@ TEST(Zmrconv, ColourKey) {
   EXPECT_EQ(Int32At(plain, 24), 0);
   EXPECT_EQ(Int32At(keyed, 8), 0x8034);
   EXPECT_EQ(Int32At(keyed, 24), 0xFFFFFF);
+}
+
+// The manual page is the help text: every line that --help prints stands in the page.
+TEST(Zmrconv, ManualPageIsTheHelpText) {
+  ScratchDir dir;
+  Result help = RunConv(dir.Dir(), {"--help"});
+  ASSERT_EQ(help.status, 0);
+  std::string page = ReadText(ZMRCONV_MAN);
+  ASSERT_NE(page.find(".TH ZMRCONV 1"), std::string::npos) << page;
+  // Back from roff: "\-" is "-", "\e" a backslash, "\&" before a leading dot nothing.
+  std::string text;
+  for (size_t i = 0; i < page.size(); ++i) {
+    if (page[i] == '\\' && i + 1 < page.size()) {
+      char c = page[++i];
+      if (c == 'e')
+        text += '\\';
+      else if (c != '&')
+        text += c;
+    } else {
+      text += page[i];
+    }
+  }
+  std::istringstream lines(help.out);
+  std::string line;
+  std::getline(lines, line);  // the synopsis, without its "Usage: "
+  EXPECT_NE(text.find(line.substr(strlen("Usage: "))), std::string::npos) << line;
+  while (std::getline(lines, line)) EXPECT_NE(text.find(line + "\n"), std::string::npos) << line;
 }

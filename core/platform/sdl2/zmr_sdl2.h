@@ -12,5 +12,8 @@ bool ZmrSdl_GetWmInfo(SDL_Window* pSdl, SDL_SysWMinfo* pInfo);
 // What the display back end needs settled before a window is made: sets its SDL attributes
 // and returns the window flags to add (the OpenGL flag for desktop GL, none for EGL).
 Uint32 ZmrSdl_PrepareWindow();
+// Starts reading gamepads, once the window system runs: the descriptors that SDL's
+// controller support keeps are opened with the first window, not at a later reading.
+void ZmrSdl_StartPads();
 
 #endif

@@ -1,11 +1,12 @@
 // SDL2 back end: any gamepad in SDL's game-controller database stands in for the
 // handheld's pad, buttons and stick, mapped as core/platform/zmr_pad.h says.
-#include <SDL.h>
-
+// The input header first: the X11 headers of zmr_sdl2.h define KeyPress as a macro.
 #include "platform/zmr_pad.h"
 #include "platform/zmr_platform.h"
 #include "platform/zmr_press_latch.h"
 #include "util/zmr_log.h"
+
+#include "platform/sdl2/zmr_sdl2.h"
 
 namespace {
 
@@ -47,21 +48,7 @@ int WatchPads(void*, SDL_Event* e) {
 }
 
 // The pad standing in for the handheld, after the hot-plug of the last pump; null for none.
-// Pads are read only once the window system runs, which is when a window can have focus.
 SDL_GameController* Pad() {
-  static bool s_bStarted = false;
-  if (!s_bStarted) {
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) return nullptr;
-    s_bStarted = true;
-    // The reader asks for the focus itself; SDL should track the buttons meanwhile too.
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-      ZMR_LOGERR("SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) Failed: %s\n", SDL_GetError());
-      return nullptr;
-    }
-    SDL_AddEventWatch(WatchPads, nullptr);
-    SDL_PumpEvents();
-  }
   if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) || !g_bPlugged) return g_pPad;
   g_bPlugged = false;
   if (g_pPad && !SDL_GameControllerGetAttached(g_pPad)) {
@@ -89,6 +76,17 @@ void Stick(SDL_GameController* pPad, INT* x, INT* y) {
 }
 
 }  // namespace
+
+void ZmrSdl_StartPads() {
+  // The reader asks for the focus itself; SDL should track the buttons meanwhile too.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    ZMR_LOGERR("SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) Failed: %s\n", SDL_GetError());
+    return;
+  }
+  SDL_AddEventWatch(WatchPads, nullptr);
+  Pad();  // one plugged in already is the handheld from the start
+}
 
 DWORD ZmrPlat_ReadPadKeys() {
   SDL_GameController* pPad = Pad();

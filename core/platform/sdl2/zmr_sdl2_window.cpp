@@ -208,6 +208,7 @@ bool StartVideo() {
   SDL_EventState(SDL_TEXTINPUT, SDL_IGNORE);
   SDL_EventState(SDL_TEXTEDITING, SDL_IGNORE);
   SDL_AddEventWatch(LatchPresses, nullptr);
+  ZmrSdl_StartPads();
   return true;
 }
 

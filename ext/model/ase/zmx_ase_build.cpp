@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "model/ase/zmx_ase_names.h"
 #include "zmr_shared.h"
@@ -127,7 +128,9 @@ void BuildTexturedMesh(const ZMXASE_SCN_GEO& s, const ZMXMATRIX& toNode, ZMXASE_
   }
 }
 
-void Build(const ZMXASE_SCN& scene, ZMXASE_HEADER* header, ZMXASE_MTL** pMtl, ZMXASE_GEO** pGeo) {
+// keys: the scene whose key tracks may be moved rather than copied, or null.
+void Build(const ZMXASE_SCN& scene, ZMXASE_SCN* keys, ZMXASE_HEADER* header, ZMXASE_MTL** pMtl,
+           ZMXASE_GEO** pGeo) {
   const INT nMtl = (INT)scene.vMtl.size(), nGeo = (INT)scene.vGeo.size();
   std::unique_ptr<ZMXASE_MTL[]> mtl(nMtl ? new ZMXASE_MTL[nMtl] : nullptr);
   for (INT i = 0; i < nMtl; ++i) ZmrStr_Copy(mtl[i].sTex, sizeof(mtl[i].sTex), scene.vMtl[i].sTex);
@@ -140,8 +143,13 @@ void Build(const ZMXASE_SCN& scene, ZMXASE_HEADER* header, ZMXASE_MTL** pMtl, ZM
     ZmrStr_Copy(g.sPrnt, sizeof(g.sPrnt), s.sPrnt);
     g.nMtl = s.nMtl;
     g.TmInf.mtW = RepairedNodeTm(s.mtTm);
-    g.vRot = s.vRot;
-    g.vTrs = s.vTrs;
+    if (keys) {
+      g.vRot = std::move(keys->vGeo[i].vRot);
+      g.vTrs = std::move(keys->vGeo[i].vTrs);
+    } else {
+      g.vRot = s.vRot;
+      g.vTrs = s.vTrs;
+    }
   }
 
   // Parent links and rest poses relative to the parent. An empty parent name is no
@@ -192,17 +200,30 @@ void Build(const ZMXASE_SCN& scene, ZMXASE_HEADER* header, ZMXASE_MTL** pMtl, ZM
 
 }  // namespace
 
-INT ZmxAse_Build(const ZMXASE_SCN& scene, ZMXASE_HEADER* header, ZMXASE_MTL** mtl,
-                 ZMXASE_GEO** geo) {
+namespace {
+
+INT BuildCaught(const ZMXASE_SCN& scene, ZMXASE_SCN* keys, ZMXASE_HEADER* header, ZMXASE_MTL** mtl,
+                ZMXASE_GEO** geo) {
   *header = ZMXASE_HEADER();
   *mtl = nullptr;
   *geo = nullptr;
   try {
-    Build(scene, header, mtl, geo);
+    Build(scene, keys, header, mtl, geo);
   } catch (const std::bad_alloc&) {
     *header = ZMXASE_HEADER();
     ZMR_LOGERR("Not Enough Memory For The Model\n");
     return ZMR_EFAIL;
   }
   return 0;
+}
+
+}  // namespace
+
+INT ZmxAse_Build(const ZMXASE_SCN& scene, ZMXASE_HEADER* header, ZMXASE_MTL** mtl,
+                 ZMXASE_GEO** geo) {
+  return BuildCaught(scene, nullptr, header, mtl, geo);
+}
+
+INT ZmxAse_Build(ZMXASE_SCN&& scene, ZMXASE_HEADER* header, ZMXASE_MTL** mtl, ZMXASE_GEO** geo) {
+  return BuildCaught(scene, &scene, header, mtl, geo);
 }

@@ -20,5 +20,8 @@
 // runs out.
 ZMR_API INT ZmxAse_Build(const ZMXASE_SCN& scene, ZMXASE_HEADER* header, ZMXASE_MTL** mtl,
                          ZMXASE_GEO** geo);
+// The same, taking the scene's key tracks rather than copying them.
+ZMR_API INT ZmxAse_Build(ZMXASE_SCN&& scene, ZMXASE_HEADER* header, ZMXASE_MTL** mtl,
+                         ZMXASE_GEO** geo);
 
 #endif

@@ -114,8 +114,8 @@ class AseParser {
   void Faces(ZMXASE_SCN_GEO& g, INT declared);
   void TexVertices(ZMXASE_SCN_GEO& g, INT declared);
   void TexFaces(ZMXASE_SCN_GEO& g, INT declared);
-  void PosTrack(ZMXASE_SCN_GEO* target);
-  void RotTrack(ZMXASE_SCN_GEO* target);
+  void PosTrack(ZMXASE_SCN_GEO& target);
+  void RotTrack(ZMXASE_SCN_GEO& target);
 
   // "%*s %d": a declared count.
   static INT Count(const AseLine& s) {
@@ -367,11 +367,15 @@ void AseParser::Animation() {
         s.Quoted(name, sizeof(name));
         INT i = names.Find(name);
         target = i >= 0 ? &m_S.vGeo[i] : nullptr;
-      } else if (s.Is(ZMXASE_CONTROL_POS_TRACK))
-        PosTrack(target);
-      else if (s.Is(ZMXASE_CONTROL_ROT_TRACK))
-        RotTrack(target);
-      else if (s.Is(ZMXASE_CONTROL_SCALE_TRACK))  // scale keys are not used
+      } else if (s.Is(ZMXASE_CONTROL_POS_TRACK) || s.Is(ZMXASE_CONTROL_ROT_TRACK)) {
+        // The samples of helpers, cameras and lights belong to no geometry.
+        if (!target)
+          m_Rd.SkipBlock();
+        else if (s.Is(ZMXASE_CONTROL_POS_TRACK))
+          PosTrack(*target);
+        else
+          RotTrack(*target);
+      } else if (s.Is(ZMXASE_CONTROL_SCALE_TRACK))  // scale keys are not used
         m_Rd.SkipBlock();
       else
         return false;
@@ -381,34 +385,33 @@ void AseParser::Animation() {
   });
 }
 
-void AseParser::PosTrack(ZMXASE_SCN_GEO* target) {
+void AseParser::PosTrack(ZMXASE_SCN_GEO& target) {
   const INT ticks = m_S.nFrmT;
   m_Rd.Block([&](const AseLine& k) {
     if (!k.Is(ZMXASE_CONTROL_POS_SAMPLE)) return false;
     INT tick = 0;
     FLOAT x = 0, y = 0, z = 0;
     AseScan(k, ZMXASE_CONTROL_POS_SAMPLE).Int(tick).Flt(x).Flt(y).Flt(z);
-    if (target) PutKey(&target->vTrs, KeyFrame(tick, ticks), x, y, z, 0);
+    PutKey(&target.vTrs, KeyFrame(tick, ticks), x, y, z, 0);
     return true;
   });
 }
 
-void AseParser::RotTrack(ZMXASE_SCN_GEO* target) {
+void AseParser::RotTrack(ZMXASE_SCN_GEO& target) {
   const INT ticks = m_S.nFrmT;
   m_Rd.Block([&](const AseLine& k) {
     if (!k.Is(ZMXASE_CONTROL_ROT_SAMPLE)) return false;
     INT tick = 0;
     FLOAT x = 0, y = 0, z = 0, a = 0;
     AseScan(k, ZMXASE_CONTROL_ROT_SAMPLE).Int(tick).Flt(x).Flt(y).Flt(z).Flt(a);
-    if (!target) return true;
     FLOAT sn = sinf(a * 0.5f), cs = cosf(a * 0.5f);
     ZMXQUATERNION q(x * sn, y * sn, z * sn, cs);
     // Samples turn relative to the previous one; keys hold absolute orientations.
-    if (!target->vRot.empty()) {
-      const ZMXASE_KEY& p = target->vRot.back();
+    if (!target.vRot.empty()) {
+      const ZMXASE_KEY& p = target.vRot.back();
       q = ZMXQUATERNION(p.x, p.y, p.z, p.w) * q;
     }
-    PutKey(&target->vRot, KeyFrame(tick, ticks), q.x, q.y, q.z, q.w);
+    PutKey(&target.vRot, KeyFrame(tick, ticks), q.x, q.y, q.z, q.w);
     return true;
   });
 }

@@ -2,7 +2,6 @@
 // keyword spellings and number forms, quoted text, block skipping and list sizes.
 #include "model/ase/zmx_ase_scan.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
@@ -72,8 +71,8 @@ AseReader::AseReader(const char* text, size_t size)
   const char* searched = text;   // no LF between lineStart and here
   const char* lastPiece = nullptr;
   for (const char* p = text; (p = (const char*)memchr(p, '{', (size_t)(m_pEnd - p))); ++p) {
-    for (const char* nl; (nl = (const char*)memchr(searched, '\n', (size_t)(p - searched)));)
-      lineStart = searched = nl + 1;
+    if (const char* nl = (const char*)memrchr(searched, '\n', (size_t)(p - searched)))
+      lineStart = nl + 1;
     searched = p;
     const char* piece = lineStart + (size_t)(p - lineStart) / ZMXASE_LINE_MAX * ZMXASE_LINE_MAX;
     if (piece == lastPiece) continue;
@@ -98,18 +97,70 @@ INT AseReader::StartCount(INT key) const {
   return n;
 }
 
-void AseReader::SkipBlock() {
-  AseLine l;
-  int depth = 1;
-  while (Next(&l)) {
-    if (l.Closes()) {
-      if (--depth == 0) return;
-    } else if (l.Opens())
-      ++depth;
+namespace {
+
+// The first '{' or '}' in [p, end), or null.
+const char* FindBrace(const char* p, const char* end) {
+#ifdef __SSE2__
+  const __m128i open = _mm_set1_epi8('{'), close = _mm_set1_epi8('}');
+  for (; end - p >= 16; p += 16) {
+    __m128i v = _mm_loadu_si128((const __m128i*)p);
+    unsigned m = (unsigned)_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)));
+    if (m) return p + __builtin_ctz(m);
   }
+#endif
+  for (; p < end; ++p)
+    if (*p == '{' || *p == '}') return p;
+  return nullptr;
 }
 
+}  // namespace
+
+// Only a line that holds a brace can open or close a block, so the skip goes from brace
+// to brace and reads only the lines that hold one, as Next reads them.
+void AseReader::SkipBlock() {
+  int depth = 1;
+  while (const char* b = FindBrace(m_pCur, m_pEnd)) {
+    // m_pCur starts a line or a piece of one, and no brace lies before b.
+    if (const char* nl = (const char*)memrchr(m_pCur, '\n', (size_t)(b - m_pCur))) m_pCur = nl + 1;
+    AseLine l;
+    while (m_pCur <= b && Next(&l)) {
+      if (l.Closes()) {
+        if (--depth == 0) return;
+      } else if (l.Opens())
+        ++depth;
+    }
+  }
+  m_pCur = m_pEnd;
+}
+
+namespace {
+
+// The bits set in a 16-bit mask, without the C library's call on a CPU of no popcount.
+inline size_t Bits16(unsigned m) {
+  m = m - ((m >> 1) & 0x5555);
+  m = (m & 0x3333) + ((m >> 2) & 0x3333);
+  m = (m + (m >> 4)) & 0x0F0F;
+  return (m + (m >> 8)) & 0x1F;
+}
+
+}  // namespace
+
 size_t AseReader::EntriesAhead() const {
-  const char* close = (const char*)memchr(m_pCur, '}', (size_t)(m_pEnd - m_pCur));
-  return (size_t)std::count(m_pCur, close ? close : m_pEnd, '*');
+  const char* p = m_pCur;
+  size_t n = 0;
+#ifdef __SSE2__
+  // One pass: the stars of each 16 bytes, up to the first '}'.
+  const __m128i star = _mm_set1_epi8('*'), close = _mm_set1_epi8('}');
+  for (; m_pEnd - p >= 16; p += 16) {
+    __m128i v = _mm_loadu_si128((const __m128i*)p);
+    unsigned s = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, star));
+    unsigned c = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, close));
+    if (c) return n + Bits16(s & ((c & -c) - 1));
+    n += Bits16(s);
+  }
+#endif
+  for (; p < m_pEnd && *p != '}'; ++p) n += *p == '*';
+  return n;
 }

@@ -144,6 +144,10 @@ struct AseScan {
         {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8},
         {-1e0, -1e1, -1e2, -1e3, -1e4, -1e5, -1e6, -1e7, -1e8},
     };
+    static const float kTenF[2][9] = {
+        {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f},
+        {-1e0f, -1e1f, -1e2f, -1e3f, -1e4f, -1e5f, -1e6f, -1e7f, -1e8f},
+    };
     char c = q < e ? *q : 0;
     bool neg = c == '-';
     q += neg | (c == '+');
@@ -158,7 +162,12 @@ struct AseScan {
     }
     char after = d < e ? (char)(*d | 0x20) : 0;
     if (digits > 0 && digits <= 15 && frac <= 8 && after != 'e' && after != 'x') {
-      out = (float)((double)(int64_t)m / kTen[neg][frac]);  // signed converts in one step
+      // Digits below 2^24 and 10^frac are both exact in a float, and IEEE division rounds
+      // their quotient correctly: one float division. Else the double one above.
+      if (m < (1u << 24))
+        out = (float)(int32_t)m / kTenF[neg][frac];
+      else
+        out = (float)((double)(int64_t)m / kTen[neg][frac]);  // signed converts in one step
       p = d;
       return *this;
     }

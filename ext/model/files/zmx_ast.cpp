@@ -61,24 +61,58 @@ inline char* Digits(char* end, uint64_t v, int atLeast) {
   return p;
 }
 
-// q / 10^P with P decimals, right-aligned in width.
+const double kScale[7] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
+// The number of decimal digits of v, at least 1, by comparisons rather than a chain of
+// divisions.
+inline int DigitCount(uint32_t v) {
+  static const uint32_t kTen[9] = {10,      100,      1000,      10000,     100000,
+                                   1000000, 10000000, 100000000, 1000000000};
+  int n = 1;
+  while (n < 10 && v >= kTen[n - 1]) ++n;
+  return n;
+}
+
+// The decimal digits of v below 10^n, n even, ending at end: the halves split first, so
+// that their pairs do not wait on each other.
+template <int N>
+inline void Pairs(char* end, uint32_t v) {
+  if constexpr (N == 2) {
+    memcpy(end - 2, kTwoDigits + 2 * v, 2);
+  } else if constexpr (N > 2) {
+    constexpr uint32_t half = N == 4 ? 100 : N == 6 ? 10000 : 1000000;
+    constexpr int low = N == 4 ? 2 : N == 6 ? 4 : 6;
+    Pairs<low>(end, v % half);
+    Pairs<N - low>(end - low, v / half);
+  }
+}
+
+// q / 10^P with P decimals, right-aligned in width, written in place from its end. The
+// whole part of the dump's values (below 2^31) and the fraction fit 32 bits.
 template <int P>
-char* PutScaled(char* p, bool minus, uint64_t q, int width) {
+inline char* PutScaled(char* p, bool minus, uint64_t q, int width) {
   uint64_t scale = 1;
   for (int i = 0; i < P; ++i) scale *= 10;
-  uint64_t frac = q % scale;
-  char tmp[40];
-  char* end = tmp + sizeof(tmp);
-  char* first = end;
-  for (int i = 0; i < P / 2; ++i) {
-    first -= 2;
-    memcpy(first, kTwoDigits + 2 * (frac % 100), 2);
-    frac /= 100;
+  const uint32_t whole = (uint32_t)(q / scale), frac = (uint32_t)(q % scale);
+  const int len = DigitCount(whole) + (P ? P + 1 : 0) + minus;
+  const int pad = width > len ? width - len : 0;
+  if (width <= 16)  // one store for the dump's widths; the digits go over the rest
+    memcpy(p, "                ", 16);
+  else
+    memset(p, ' ', (size_t)pad);
+  char* end = p + pad + len;
+  char* d = end;
+  if constexpr (P % 2) {
+    d[-1] = (char)('0' + frac % 10);
+    Pairs<P - 1>(d - 1, frac / 10);
+  } else {
+    Pairs<P>(d, frac);
   }
-  if (P % 2) *--first = (char)('0' + frac);
-  *--first = '.';
-  first = Digits(first, q / scale, 1);
-  return PutPadded(p, minus, first, (int)(end - first), width);
+  d -= P;
+  if (P) *--d = '.';
+  Digits(d, whole, 1);
+  if (minus) p[pad] = '-';
+  return end;
 }
 
 }  // namespace
@@ -92,51 +126,36 @@ char* ZmxAst_PutInt(char* p, INT v, int width) {
 }
 
 char* ZmxAst_PutFixed(char* p, FLOAT v, int width, int prec) {
-  // Exact decimal rounding (ties to even, as printf) of m * 2^e * 10^prec in 64 bits:
-  // m < 2^24 and 10^prec < 2^20, and values from 2^31 on take the slow path.
   if (!std::isfinite(v) || std::fabs(v) >= 2147483648.0f || prec < 0 || prec > 6)
     return p + sprintf(p, "%*.*f", width, prec, (double)v);
-
-  uint32_t bits;
-  memcpy(&bits, &v, 4);
-  const bool minus = bits >> 31;
-  const int exp = (int)((bits >> 23) & 0xFF);
-  uint64_t m = bits & 0x7FFFFF;
-  int e = exp - 150;
-  if (exp)
-    m |= 0x800000;
-  else
-    e = -149;
-
-  static const uint64_t kScale[7] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-  const uint64_t scale = kScale[prec];
-  uint64_t q;
-  if (e >= 0)
-    q = (m << e) * scale;
-  else if (-e >= 63)
-    q = 0;  // below half of the last digit
-  else {
-    const int s = -e;
-    const uint64_t num = m * scale, half = (uint64_t)1 << (s - 1);
-    const uint64_t rem = num & ((half << 1) - 1);
-    q = num >> s;
-    if (rem > half || (rem == half && (q & 1))) ++q;
-  }
-
-  switch (prec) {  // the dump's precisions, with constant divisors
-    case 6: return PutScaled<6>(p, minus, q, width);
+  // |v| x 10^prec is exact in a double (24 + 14 significant bits, 10^6 = 2^6 x 15625), and
+  // below 2^52, where adding and taking away 2^52 rounds it to an integer, ties to even,
+  // as printf rounds the exact value.
+  const double x = std::fabs((double)v) * kScale[prec];
+  const uint64_t q = (uint64_t)((x + 0x1p52) - 0x1p52);  // IEEE arithmetic: not folded
+  const bool minus = std::signbit(v);
+  switch (prec) {  // constant divisors
+    case 0: return PutScaled<0>(p, minus, q, width);
+    case 1: return PutScaled<1>(p, minus, q, width);
+    case 2: return PutScaled<2>(p, minus, q, width);
+    case 3: return PutScaled<3>(p, minus, q, width);
+    case 4: return PutScaled<4>(p, minus, q, width);
     case 5: return PutScaled<5>(p, minus, q, width);
+    default: return PutScaled<6>(p, minus, q, width);
   }
-  char tmp[40];
-  char* end = tmp + sizeof(tmp);
-  char* first = end;
-  if (prec) {
-    first = Digits(end, q % scale, prec);
-    *--first = '.';
-  }
-  first = Digits(first, q / scale, 1);
-  return PutPadded(p, minus, first, (int)(end - first), width);
 }
+
+namespace {
+
+// ZmxAst_PutFixed for a precision known here, with room for 16 characters at p.
+template <int P>
+inline char* PutFixed(char* p, FLOAT v, int width) {
+  const double x = std::fabs((double)v) * kScale[P];
+  if (!(x < 2147483648.0 * kScale[P])) return ZmxAst_PutFixed(p, v, width, P);  // NaN too
+  return PutScaled<P>(p, std::signbit(v), (uint64_t)((x + 0x1p52) - 0x1p52), width);
+}
+
+}  // namespace
 
 FILE* ZmxAse_Create(const char* path) {
   // An older file is unlinked rather than truncated: the file system then has no cause
@@ -160,19 +179,39 @@ class AstOut {
     m_nLen += n;
     return *this;
   }
+  // A literal: its length is known here.
+  template <size_t N>
+  AstOut& Text(const char (&s)[N]) {
+    memcpy(Room(N - 1), s, N - 1);
+    m_nLen += N - 1;
+    return *this;
+  }
   AstOut& Int(INT v, int width) {
     m_nLen = (size_t)(ZmxAst_PutInt(Room(16), v, width) - m_sBuf);
     return *this;
   }
   // n values, one blank between them.
-  AstOut& Fixed(const FLOAT* v, int n, int width, int prec) {
+  template <int P>
+  AstOut& Fixed(const FLOAT* v, int n, int width) {
     char* p = Room(5 * 48);
     for (int i = 0; i < n; ++i) {
       if (i) *p++ = ' ';
-      p = ZmxAst_PutFixed(p, v[i], width, prec);
+      p = PutFixed<P>(p, v[i], width);
     }
     m_nLen = (size_t)(p - m_sBuf);
     return *this;
+  }
+  // One key line, "\t%4d" and count values " %12.6f", in one piece.
+  void Key(const ZMXASE_KEY& k, int count) {
+    char* p = Room(5 * 48);
+    *p++ = '\t';
+    p = ZmxAst_PutInt(p, k.nF, 4);
+    for (int i = 0; i < count; ++i) {
+      *p++ = ' ';
+      p = PutFixed<6>(p, (&k.x)[i], 12);
+    }
+    *p++ = '\n';
+    m_nLen = (size_t)(p - m_sBuf);
   }
   // The rare formatted lines; names of 31 bytes keep them short.
   __attribute__((format(printf, 2, 3))) AstOut& Format(const char* fmt, ...) {
@@ -209,14 +248,13 @@ class AstOut {
 // "\t%s:\n", then four rows "\t\t%12.6f %12.6f %12.6f %12.6f\n".
 void PutMatrix(AstOut& out, const char* title, const ZMXMATRIX& m) {
   out.Text("\t").Text(title).Text(":\n");
-  for (int i = 0; i < 16; i += 4) out.Text("\t\t").Fixed(&m._11 + i, 4, 12, 6).Text("\n");
+  for (int i = 0; i < 16; i += 4) out.Text("\t\t").Fixed<6>(&m._11 + i, 4, 12).Text("\n");
 }
 
 // "\t%4d %12.6f ..." with count values after the frame.
 void PutKeys(AstOut& out, const char* title, const std::vector<ZMXASE_KEY>& keys, int count) {
   out.Text("\t").Text(title).Text(":\n");
-  for (const ZMXASE_KEY& k : keys)
-    out.Text("\t").Int(k.nF, 4).Text(" ").Fixed(&k.x, count, 12, 6).Text("\n");
+  for (const ZMXASE_KEY& k : keys) out.Key(k, count);
 }
 
 }  // namespace
@@ -268,8 +306,8 @@ INT ZmxAst_Write(const char* path, const ZMXASE_HEADER& h, const ZMXASE_MTL* mtl
       for (INT k = 0; k < g.nRvtx; ++k, v += g.nStrd) {
         FLOAT f[5];
         memcpy(f, v, uv ? sizeof(ZMXASE_VTX_T) : sizeof(ZMXVECTOR3));
-        out.Text("\t").Fixed(f, 3, 10, 5);
-        if (uv) out.Text("   ").Fixed(f + 3, 2, 10, 5);
+        out.Text("\t").Fixed<5>(f, 3, 10);
+        if (uv) out.Text("   ").Fixed<5>(f + 3, 2, 10);
         out.Text("\n");
       }
     }
