@@ -187,6 +187,10 @@ struct IZMR_Device {
 
   virtual INT SetTransform(INT nType, ZMR_HANDLE pMatrix) = 0;
   virtual INT GetTransform(INT nType, ZMR_HANDLE pMatrix) = 0;
+  // Sets the stored matrix to identity and makes no GL call: GL sees it only with the next
+  // SetTransform that loads it (for the world matrix, the next SetTransform of world or
+  // view). Until then drawing goes on with the matrix GL had; to draw with an identity world
+  // now, pass an identity matrix to SetTransform(ZMR_TS_WORLD, ...).
   virtual INT SetTransformIdentity(INT nType) = 0;
   virtual INT BeginScene() = 0;
   virtual INT EndScene() = 0;

@@ -62,14 +62,19 @@ zmr_need() {
 }
 
 # zmr_configure <build folder> [cmake options...]: configures quietly; shows CMake's
-# output when configuring fails.
+# output when configuring fails. The options name a preset of CMakePresets.json
+# (--preset <name>) or not; an empty folder takes the preset's. Sets ZMR_BUILD_DIR to the
+# folder configured.
 zmr_configure() {
     dir=$1; shift
-    if ! log=$(cmake -S "$ZMR_ROOT" -B "$dir" "$@" 2>&1); then
+    [ -z "$dir" ] || set -- -B "$dir" "$@"
+    if ! log=$(cmake -S "$ZMR_ROOT" "$@" 2>&1); then
         printf '%s\n' "$log" >&2
-        echo "Configuring $dir failed (output above)." >&2
+        echo "Configuring ${dir:-with $*} failed (output above)." >&2
         exit 1
     fi
+    ZMR_BUILD_DIR=$(printf '%s\n' "$log" | sed -n 's/^-- Build files have been written to: //p')
+    [ -n "$ZMR_BUILD_DIR" ] || { echo "Configuring did not say where it built." >&2; exit 1; }
 }
 
 # zmr_build <build folder> [target...]: builds the given targets, or everything.

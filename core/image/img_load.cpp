@@ -15,16 +15,15 @@ const struct {
     {"qmtf", ZMR_IMG_QMTF}, {"jpg", ZMR_IMG_JPG},
 };
 
-// The kind named by the text after the file name's last dot, 0 for none.
-INT ImgKindOf(const char* file) {
+}  // namespace
+
+INT KzImg_KindOf(const char* file) {
   const char* dot = file ? strrchr(file, '.') : nullptr;
   if (!dot || strlen(dot + 1) > 15) return 0;
   for (const auto& k : IMG_KINDS)
     if (KzStr_CompareNoCase(dot + 1, k.ext) == 0) return k.kind;
   return 0;
 }
-
-}  // namespace
 
 INT KzImg_CreateImageFromFile(BYTE** pixels, INT* kind, INT* format, INT* type, INT* width,
                               INT* height, INT* depth, INT* colorKey, const char* file) {
@@ -34,7 +33,7 @@ INT KzImg_CreateImageFromFile(BYTE** pixels, INT* kind, INT* format, INT* type, 
 
 INT KzImg_DecodeFile(BYTE** pixels, INT* kind, INT* format, INT* type, INT* width, INT* height,
                      INT* depth, INT* colorKey, const char* file, KzImgRows* jpgRows) {
-  INT k = ImgKindOf(file);
+  INT k = KzImg_KindOf(file);
   if (!k) return ZMR_EFILE;
 
   BYTE* block = nullptr;

@@ -92,6 +92,9 @@ class KzImgRows {
 // The JPEG decoder of KzImg_LoadJpg, its rows going to rows; 0 or -1.
 INT KzImg_ReadJpg(KzImgRows& rows, INT* width, INT* height, INT* depth, const char* file);
 
+// The kind (ZMR_IMG_BMP...) named by the text after the file name's last dot, 0 for none.
+INT KzImg_KindOf(const char* file);
+
 // KzImg_CreateImageFromFile; when jpgRows is given a JPEG's rows go there as they are
 // decoded and its pixels stay null.
 INT KzImg_DecodeFile(BYTE** pixels, INT* kind, INT* format, INT* type, INT* width, INT* height,

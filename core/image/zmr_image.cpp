@@ -171,10 +171,12 @@ INT CZmrImage::Create(const char* file, INT colorKey) {
     else
       cache.clear();
   }
-  // A game may ship only the converted files: a source that is absent is loaded from
+  // A game may ship only the converted files: a picture that is absent is loaded from
   // its cache file.
   const char* source = file;
-  if (!cache.empty() && cache != file && ImgIsAbsent(file) && ImgIsFile(cache.c_str()))
+  INT kind = KzImg_KindOf(file);
+  if (kind && kind != ZMR_IMG_QMTF && !cache.empty() && ImgIsAbsent(file) &&
+      ImgIsFile(cache.c_str()))
     source = cache.c_str();
 
   // Only a .qmtf file brings a key of its own, and it is never packed.

@@ -358,8 +358,12 @@ TEST_F(ImageObject, AbsentSourceLoadsItsQmtf) {
   }
   EXPECT_EQ(1u, FilesIn(dir.Dir()));
 
-  // Neither the source nor its cache: the source's failure, as before.
+  // A name no decoder takes stays refused, cache or not.
   INT hr = 0;
+  EXPECT_EQ(nullptr, Load("tex.jpeg", nullptr, &hr));
+  EXPECT_EQ(ZMR_EFILE, hr);
+
+  // Neither the source nor its cache: the source's failure, as before.
   testing::internal::CaptureStdout();
   Load("other.png", nullptr, &hr);
   EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("Image Failed: "));

@@ -235,7 +235,9 @@ TEST_F(RelayHostProgram, ServesOrClosesEveryClientWhenOutOfDescriptors) {
     }
   }
   EXPECT_GT(nServed, 0);
-  if (!emulated) EXPECT_GT(nClosed, 0);
+  if (!emulated) {
+    EXPECT_GT(nClosed, 0);
+  }
   EXPECT_EQ(nServed + nClosed, nClients);
   const std::string c = s.Console();
   EXPECT_EQ(CountOf(c, "Out of Descriptors and Close: "), nClosed) << c;

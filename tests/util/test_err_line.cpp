@@ -2,9 +2,9 @@
 // same on every build machine, and the line is the one that reported the failure.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <string>
 
 #include "ZMR_Util.h"
@@ -34,16 +34,17 @@ TEST(ErrLine, NamesTheFileFromTheTopOfTheSourceTree) {
          ZMX_DestroyModel(&model);
        }},
   };
-  const std::regex err("Err: ([0-9]+), ([^ ]+) \t");
   for (const auto& c : cases) {
     testing::internal::CaptureStdout();
     c.fail();
     const std::string out = testing::internal::GetCapturedStdout();
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(out, m, err)) << c.what << ": " << out;
-    const std::string file = m[2];
-    EXPECT_EQ(file.rfind(c.folder, 0), 0u) << c.what << ": " << out;
-    EXPECT_NE(SourceLine(file, std::stoi(m[1])).find("ZMR_LOGERR"), std::string::npos)
+    int line = 0;
+    char file[256] = {};
+    const size_t at = out.find("Err: ");
+    ASSERT_NE(at, std::string::npos) << c.what << ": " << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "Err: %d, %255s \t", &line, file), 2) << out;
+    EXPECT_EQ(std::string(file).rfind(c.folder, 0), 0u) << c.what << ": " << out;
+    EXPECT_NE(SourceLine(file, line).find("ZMR_LOGERR"), std::string::npos)
         << c.what << ": " << out;
   }
 }

@@ -2,6 +2,7 @@
 // every triangle corner of the written binary model, loaded through the kit, against
 // Assimp's own reading of the source turned to z-up; the textures it names; the pose at
 // every key time; what it reports; and bad files.
+#include "ZMR_GL.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "../common/scratch_dir.h"
+#include "ZMR_Base.h"
 #include "ZMR_Image.h"
 #include "ZMX_Base.h"
 #include "assimp_reference.h"
@@ -28,7 +30,7 @@ const std::string kAssets = std::string(ZMR_TESTDATA) + "/assets";
 class KitModel {
  public:
   explicit KitModel(const std::string& asb) {
-    EXPECT_EQ(ZmxAsb_Read(asb.c_str(), &m_header, &m_pMtl, &m_pGeo), 0) << asb;
+    EXPECT_EQ(ZmxAsb_Read(asb.c_str(), &m_Header, &m_pMtl, &m_pGeo), 0) << asb;
     EXPECT_EQ(
         ZMX_CreateModel("Ase Bin", &m_pModel, nullptr, (ZMR_HANDLE)asb.c_str(), nullptr, nullptr),
         0);
@@ -38,7 +40,7 @@ class KitModel {
     delete[] m_pGeo;
     ZMX_DestroyModel(&m_pModel);
   }
-  const ZMXASE_HEADER& Header() const { return m_header; }
+  const ZMXASE_HEADER& Header() const { return m_Header; }
   const ZMXASB_MTL& Mtl(INT i) const { return m_pMtl[i]; }
   const ZMXASB_GEO& Geo(INT i) const { return m_pGeo[i]; }
 
@@ -51,7 +53,7 @@ class KitModel {
       m_pModel->FrameMove();
     }
     std::vector<RefCorner> out;
-    for (INT i = 0; m_pGeo && i < m_header.nGeo; ++i) {
+    for (INT i = 0; m_pGeo && i < m_Header.nGeo; ++i) {
       const ZMXASB_GEO& g = m_pGeo[i];
       ZMXMATRIX world = g.mtW;
       struct {
@@ -74,7 +76,7 @@ class KitModel {
   }
 
  private:
-  ZMXASE_HEADER m_header;
+  ZMXASE_HEADER m_Header;
   ZMXASB_MTL* m_pMtl = nullptr;
   ZMXASB_GEO* m_pGeo = nullptr;
   IZMX_Model* m_pModel = nullptr;
@@ -390,6 +392,7 @@ TEST(ZmrconvImport, BadInputFailsWithALine) {
                             "[{\"mesh\":0,\"children\":[1]},{\"children\":[0]}]");
   WriteBytes(dir.Path("cut.gltf"), good.data(), good.size() / 2);
   WriteBytes(dir.Path("points.obj"), "v 0 0 0\nv 1 0 0\np 1 2\n", 22);
+  WriteBytes(dir.Path("empty.obj"), "", 0);
 
   struct Case {
     std::vector<std::string> args;
@@ -406,7 +409,8 @@ TEST(ZmrconvImport, BadInputFailsWithALine) {
        "zmrconv: loop.gltf: cannot be imported: GLTF: Object at index 0 in array "
        "\"nodes\" has recursive reference to itself\n"},
       {{"cut.gltf"}, "zmrconv: cut.gltf: cannot be imported: "},
-      {{"points.obj"}, "zmrconv: points.obj: "},
+      {{"points.obj"}, "zmrconv: points.obj: holds no triangles to draw\n"},
+      {{"empty.obj"}, "zmrconv: empty.obj: cannot be imported: "},
       {{"--anim", "Walk", "skin.gltf"},
        "zmrconv: skin.gltf: has no animation named Walk (it has \"\")\n"},
   };
@@ -474,4 +478,63 @@ TEST(ZmrconvImport, TexturesBesideTheModel) {
       << r.err;
   EXPECT_EQ(ReadText(dir.Path("box_0.png")), "mine");
   EXPECT_FALSE(fs::exists(dir.Path("box.asb")));
+}
+
+LRESULT WndProc(ZMR_HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+// What the user sees: converted scenes load their textures through the kit, one written out
+// of the source and three in a folder beside the model's, and draw them with real GL,
+// which draws nothing of them before.
+TEST(ZmrconvImport, ConvertedScenesDrawTextured) {
+  ScratchDir dir;
+  fs::copy(kAssets, dir.Dir(), fs::copy_options::recursive);
+  const char* const scenes[] = {"glTF2/BoxTextured-glTF-Binary/BoxTextured.glb",
+                                "Collada/kwxport_test_vcolors.dae"};
+  ASSERT_EQ(RunConv(dir.Dir(), {scenes[0], scenes[1]}).status, 0);
+
+  const INT W = 64, H = 64;
+  ZMR_Init();
+  ZMR_HWND hWnd = ZMR_CreateWindow(&WndProc, "converted scenes", W, H);
+  ASSERT_NE(nullptr, hWnd);
+  PZMR_DEVICE dev = nullptr;
+  ASSERT_EQ(0, ZMR_CreateDevice(nullptr, &dev, hWnd, nullptr, nullptr, nullptr));
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  for (const char* scene : scenes) {
+    SCOPED_TRACE(scene);
+    const std::string asb = Stem(dir.Path(scene)) + ".asb";
+    // Looked at from above, the whole scene in view.
+    double extent = 0;
+    for (const RefCorner& c : KitModel(asb).Corners(-1))
+      extent = std::max({extent, std::fabs(c.x), std::fabs(c.y), std::fabs(c.z)});
+    ASSERT_GT(extent, 0);
+    ZMXMATRIX view;
+    view.Identity();
+    view._11 = view._22 = view._33 = (FLOAT)(0.9 / extent);
+    dev->SetTransform(ZMR_TS_VIEW, &view);
+    ZMXMATRIX projection;
+    projection.Identity();
+    dev->SetTransform(ZMR_TS_PROJECTION, &projection);
+    IZMX_Model* model = nullptr;
+    ASSERT_EQ(0,
+              ZMX_CreateModel("Ase Bin", &model, dev, (ZMR_HANDLE)asb.c_str(), nullptr, nullptr));
+    auto drawn = [&] {
+      model->FrameMove();
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      model->Render();
+      std::vector<GLubyte> p((size_t)W * H * 4);
+      glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+      size_t n = 0;
+      for (size_t i = 0; i < p.size(); i += 4) n += p[i] || p[i + 1] || p[i + 2];
+      return n;
+    };
+    EXPECT_EQ(drawn(), 0u) << "untextured, nothing is drawn";
+    INT key = 0;
+    EXPECT_EQ(0, model->SetAttrib(ZMXMODEL_LOAD_TEXTURE, &key)) << "every texture found";
+    EXPECT_GT(drawn(), (size_t)W * H / 10);
+    ZMX_DestroyModel(&model);
+  }
+  ZMR_DestroyDevice(&dev);
+  ZMR_Close();
 }

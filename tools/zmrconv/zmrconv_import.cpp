@@ -42,15 +42,15 @@ class LogCollector : public Assimp::LogStream {
     size_t colon = s.find(": ");
     if (colon != std::string::npos && colon < 16) s.erase(0, colon + 2);
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-    if (s.empty() || !m_seen.insert(s).second) return;
-    if (m_seen.size() > kLogLines)
+    if (s.empty() || !m_Seen.insert(s).second) return;
+    if (m_Seen.size() > kLogLines)
       ++m_nMore;
     else
       m_pLines->push_back("Assimp: " + s);
   }
   void Begin(std::vector<std::string>* lines) {
     m_pLines = lines;
-    m_seen.clear();
+    m_Seen.clear();
     m_nMore = 0;
   }
   // Stops collecting; error, the import's own failure, is not repeated.
@@ -66,7 +66,7 @@ class LogCollector : public Assimp::LogStream {
 
  private:
   std::vector<std::string>* m_pLines = nullptr;
-  std::set<std::string> m_seen;
+  std::set<std::string> m_Seen;
   size_t m_nMore = 0;
 };
 
@@ -162,6 +162,14 @@ bool SameScale(const aiVector3D& a, const aiVector3D& b) {
          std::fabs(a.z - b.z) < 1e-5f;
 }
 
+// Calls f with the time, in ticks, of every key of the channel.
+template <class F>
+void ForEachKey(const aiNodeAnim& a, F f) {
+  for (unsigned k = 0; k < a.mNumPositionKeys; ++k) f(a.mPositionKeys[k].mTime);
+  for (unsigned k = 0; k < a.mNumRotationKeys; ++k) f(a.mRotationKeys[k].mTime);
+  for (unsigned k = 0; k < a.mNumScalingKeys; ++k) f(a.mScalingKeys[k].mTime);
+}
+
 struct Node {
   const aiNode* p;
   int nPrnt;                          // index in the node list, -1 for the root
@@ -208,7 +216,7 @@ class Names {
     const size_t max = ZMXASE_NAME_LEN - 1;
     std::string base = wanted.empty() ? "node" : wanted;
     std::string name = Cut(base, max);
-    for (int n = 2; !m_used.insert(Lower(name)).second; ++n) {
+    for (int n = 2; !m_Used.insert(Lower(name)).second; ++n) {
       std::string tail = "~" + std::to_string(n);
       name = Cut(base, max - tail.size()) + tail;
     }
@@ -216,7 +224,7 @@ class Names {
   }
 
  private:
-  std::set<std::string> m_used;
+  std::set<std::string> m_Used;
 };
 
 void SetName(char (&field)[ZMXASE_NAME_LEN], const std::string& s) {
@@ -290,7 +298,7 @@ std::string EmbeddedName(const std::string& stem, const aiTexture& t, unsigned i
 class Importer {
  public:
   Importer(const aiScene& s, const std::string& file, ZmrConvImport* out)
-      : m_s(s), m_sStem(fs::path(file).stem().string()), m_out(*out) {}
+      : m_Scene(s), m_sStem(fs::path(file).stem().string()), m_Out(*out) {}
 
   std::string Run(const std::string& anim);
 
@@ -301,16 +309,16 @@ class Importer {
   void Meshes(const Node& n);
   void Keys();
   void Notes();
-  void Warn(const std::string& s) { m_out.notes.push_back("warning: " + s); }
+  void Warn(const std::string& s) { m_Out.notes.push_back("warning: " + s); }
 
-  const aiScene& m_s;
+  const aiScene& m_Scene;
   std::string m_sStem;
-  ZmrConvImport& m_out;
+  ZmrConvImport& m_Out;
   double m_dUnit = 1;
   const aiAnimation* m_pAnim = nullptr;
-  std::vector<Node> m_nodes;
-  Names m_names;
-  std::set<const aiMesh*> m_skinned, m_morphed, m_coloured, m_twoUv;
+  std::vector<Node> m_vNode;
+  Names m_Names;
+  std::set<const aiMesh*> m_Skinned, m_Morphed, m_Coloured, m_TwoUv;
   size_t m_nUntextured = 0, m_nPrimitives = 0, m_nScaleAnimated = 0;
   std::string m_sScaleAnimated;
 };
@@ -320,22 +328,22 @@ std::string Importer::Run(const std::string& anim) {
   // versions of Assimp); the kit's unit is the metre.
   double cm = 0;
   float f = 0;
-  if (m_s.mMetaData && m_s.mMetaData->Get("UnitScaleFactor", f))
+  if (m_Scene.mMetaData && m_Scene.mMetaData->Get("UnitScaleFactor", f))
     cm = f;
-  else if (m_s.mMetaData)
-    m_s.mMetaData->Get("UnitScaleFactor", cm);
+  else if (m_Scene.mMetaData)
+    m_Scene.mMetaData->Get("UnitScaleFactor", cm);
   if (cm > 0) m_dUnit = cm / 100;
   std::string error = TakeAnimation(anim);
   if (error.empty()) error = WalkNodes();
   if (!error.empty()) return error;
   Materials();
-  WorldsAt(m_nodes, 0, true);
-  for (const Node& n : m_nodes) {
-    ZMXASE_SCN_GEO& g = m_out.scene.vGeo[n.nGeo];
+  WorldsAt(m_vNode, 0, true);
+  for (const Node& n : m_vNode) {
+    ZMXASE_SCN_GEO& g = m_Out.scene.vGeo[n.nGeo];
     g.mtTm = ToKit(Rigid(n.mtWorld), m_dUnit);
     Meshes(n);
   }
-  if (std::all_of(m_out.scene.vGeo.begin(), m_out.scene.vGeo.end(),
+  if (std::all_of(m_Out.scene.vGeo.begin(), m_Out.scene.vGeo.end(),
                   [](const ZMXASE_SCN_GEO& g) { return g.vFace.empty(); }))
     return "holds no triangles to draw";
   Keys();
@@ -344,24 +352,24 @@ std::string Importer::Run(const std::string& anim) {
 }
 
 std::string Importer::TakeAnimation(const std::string& name) {
-  if (m_s.mNumAnimations == 0) {
+  if (m_Scene.mNumAnimations == 0) {
     if (!name.empty()) return "has no animation, so none named " + name;
     return "";
   }
   if (name.empty()) {
-    m_pAnim = m_s.mAnimations[0];
-    if (m_s.mNumAnimations > 1)
-      Warn(std::to_string(m_s.mNumAnimations) + " animations: the first, \"" +
+    m_pAnim = m_Scene.mAnimations[0];
+    if (m_Scene.mNumAnimations > 1)
+      Warn(std::to_string(m_Scene.mNumAnimations) + " animations: the first, \"" +
            m_pAnim->mName.C_Str() + "\", taken (--anim NAME takes another)");
     return "";
   }
   std::string names;
-  for (unsigned i = 0; i < m_s.mNumAnimations; ++i) {
-    if (name == m_s.mAnimations[i]->mName.C_Str()) {
-      m_pAnim = m_s.mAnimations[i];
+  for (unsigned i = 0; i < m_Scene.mNumAnimations; ++i) {
+    if (name == m_Scene.mAnimations[i]->mName.C_Str()) {
+      m_pAnim = m_Scene.mAnimations[i];
       return "";
     }
-    names += std::string(i ? ", \"" : "\"") + m_s.mAnimations[i]->mName.C_Str() + "\"";
+    names += std::string(i ? ", \"" : "\"") + m_Scene.mAnimations[i]->mName.C_Str() + "\"";
   }
   return "has no animation named " + name + " (it has " + names + ")";
 }
@@ -372,7 +380,7 @@ std::string Importer::WalkNodes() {
   for (unsigned i = 0; m_pAnim && i < m_pAnim->mNumChannels; ++i)
     channels[m_pAnim->mChannels[i]->mNodeName.C_Str()] = m_pAnim->mChannels[i];
   std::set<const aiNode*> seen;
-  std::vector<std::pair<const aiNode*, int>> todo = {{m_s.mRootNode, -1}};
+  std::vector<std::pair<const aiNode*, int>> todo = {{m_Scene.mRootNode, -1}};
   while (!todo.empty()) {
     auto [p, parent] = todo.back();
     todo.pop_back();
@@ -381,14 +389,14 @@ std::string Importer::WalkNodes() {
     Node n;
     n.p = p;
     n.nPrnt = parent;
-    n.nGeo = (int)m_out.scene.vGeo.size();
+    n.nGeo = (int)m_Out.scene.vGeo.size();
     p->mTransformation.Decompose(n.vScale, n.qRot, n.vPos);
     auto it = channels.find(p->mName.C_Str());
     if (it != channels.end()) n.pAnim = it->second;
-    m_out.scene.vGeo.emplace_back();
-    ZMXASE_SCN_GEO& g = m_out.scene.vGeo.back();
-    SetName(g.sName, m_names.Take(p->mName.C_Str()));
-    if (parent >= 0) memcpy(g.sPrnt, m_out.scene.vGeo[m_nodes[parent].nGeo].sName, sizeof(g.sPrnt));
+    m_Out.scene.vGeo.emplace_back();
+    ZMXASE_SCN_GEO& g = m_Out.scene.vGeo.back();
+    SetName(g.sName, m_Names.Take(p->mName.C_Str()));
+    if (parent >= 0) memcpy(g.sPrnt, m_Out.scene.vGeo[m_vNode[parent].nGeo].sName, sizeof(g.sPrnt));
     if (const aiNodeAnim* a = n.pAnim) {
       // A scale that stays the same is baked like the rest pose's; one that changes cannot
       // be kept, since the kit's keys carry rotation and position only.
@@ -398,8 +406,8 @@ std::string Importer::WalkNodes() {
       if (a->mNumScalingKeys > 0 && constant) n.vScale = a->mScalingKeys[0].mValue;
       if (!constant && m_nScaleAnimated++ == 0) m_sScaleAnimated = g.sName;
     }
-    m_nodes.push_back(n);
-    int self = (int)m_nodes.size() - 1;
+    m_vNode.push_back(n);
+    int self = (int)m_vNode.size() - 1;
     for (unsigned i = p->mNumChildren; i-- > 0;) todo.push_back({p->mChildren[i], self});
   }
   return "";
@@ -408,24 +416,25 @@ std::string Importer::WalkNodes() {
 // A material per material of the source, named by its base colour or diffuse texture.
 void Importer::Materials() {
   std::map<const aiTexture*, std::string> written;
-  for (unsigned i = 0; i < m_s.mNumMaterials; ++i) {
-    m_out.scene.vMtl.emplace_back();
+  for (unsigned i = 0; i < m_Scene.mNumMaterials; ++i) {
+    m_Out.scene.vMtl.emplace_back();
     aiString path;
-    const aiMaterial* m = m_s.mMaterials[i];
+    const aiMaterial* m = m_Scene.mMaterials[i];
     if (m->GetTexture(aiTextureType_BASE_COLOR, 0, &path) != AI_SUCCESS &&
         m->GetTexture(aiTextureType_DIFFUSE, 0, &path) != AI_SUCCESS)
       continue;
     std::string name;
-    if (const aiTexture* t = m_s.GetEmbeddedTexture(path.C_Str())) {
+    if (const aiTexture* t = m_Scene.GetEmbeddedTexture(path.C_Str())) {
       auto it = written.find(t);
       if (it != written.end()) {
         name = it->second;
       } else {
-        unsigned index = (unsigned)(std::find(m_s.mTextures, m_s.mTextures + m_s.mNumTextures, t) -
-                                    m_s.mTextures);
+        unsigned index =
+            (unsigned)(std::find(m_Scene.mTextures, m_Scene.mTextures + m_Scene.mNumTextures, t) -
+                       m_Scene.mTextures);
         name = EmbeddedName(m_sStem, *t, index);
         // Two embedded images of one name in different folders of the source's own.
-        for (const ZmrConvEmbedded& e : m_out.embedded)
+        for (const ZmrConvEmbedded& e : m_Out.embedded)
           if (e.sName == name)
             name = fs::path(name).stem().string() + "_" + std::to_string(index) +
                    fs::path(name).extension().string();
@@ -435,7 +444,7 @@ void Importer::Materials() {
           e.bytes.assign((const uint8_t*)t->pcData, (const uint8_t*)t->pcData + t->mWidth);
         else
           e.bytes = Tga(*t);
-        m_out.embedded.push_back(std::move(e));
+        m_Out.embedded.push_back(std::move(e));
         written[t] = name;
       }
     } else {
@@ -456,9 +465,9 @@ void Importer::Materials() {
       continue;
     }
     if (!KitDecodes(name)) Warn("texture " + name + " is of a kind the kit does not decode");
-    memcpy(m_out.scene.vMtl.back().sTex, name.c_str(), name.size() + 1);
-    if (std::find(m_out.textures.begin(), m_out.textures.end(), name) == m_out.textures.end())
-      m_out.textures.push_back(name);
+    memcpy(m_Out.scene.vMtl.back().sTex, name.c_str(), name.size() + 1);
+    if (std::find(m_Out.textures.begin(), m_Out.textures.end(), name) == m_Out.textures.end())
+      m_Out.textures.push_back(name);
   }
 }
 
@@ -468,11 +477,11 @@ void Importer::Meshes(const Node& n) {
   std::vector<uint32_t> local;  // source vertex -> index in the part, or ~0
   int part = 0;
   for (unsigned k = 0; k < n.p->mNumMeshes; ++k) {
-    const aiMesh* m = m_s.mMeshes[n.p->mMeshes[k]];
-    if (m->mNumBones) m_skinned.insert(m);
-    if (m->mNumAnimMeshes) m_morphed.insert(m);
-    if (m->HasVertexColors(0)) m_coloured.insert(m);
-    if (m->HasTextureCoords(1)) m_twoUv.insert(m);
+    const aiMesh* m = m_Scene.mMeshes[n.p->mMeshes[k]];
+    if (m->mNumBones) m_Skinned.insert(m);
+    if (m->mNumAnimMeshes) m_Morphed.insert(m);
+    if (m->HasVertexColors(0)) m_Coloured.insert(m);
+    if (m->HasTextureCoords(1)) m_TwoUv.insert(m);
     const bool uv = m->HasTextureCoords(0);
     local.assign(m->mNumVertices, ~0u);
     ZMXASE_SCN_GEO* g = nullptr;
@@ -488,16 +497,16 @@ void Importer::Meshes(const Node& n) {
       if (!g || g->vPos.size() + 3 > kPartVertices) {
         if (g) std::fill(local.begin(), local.end(), ~0u);
         if (part++ > 0) {
-          size_t at = m_out.scene.vGeo.size();
-          m_out.scene.vGeo.emplace_back();
-          ZMXASE_SCN_GEO& node = m_out.scene.vGeo[n.nGeo];
-          ZMXASE_SCN_GEO& extra = m_out.scene.vGeo[at];
+          size_t at = m_Out.scene.vGeo.size();
+          m_Out.scene.vGeo.emplace_back();
+          ZMXASE_SCN_GEO& node = m_Out.scene.vGeo[n.nGeo];
+          ZMXASE_SCN_GEO& extra = m_Out.scene.vGeo[at];
           SetName(extra.sName,
-                  m_names.Take(std::string(node.sName) + "." + std::to_string(part - 1)));
+                  m_Names.Take(std::string(node.sName) + "." + std::to_string(part - 1)));
           memcpy(extra.sPrnt, node.sName, sizeof(extra.sPrnt));
           extra.mtTm = node.mtTm;
         }
-        g = part == 1 ? &m_out.scene.vGeo[n.nGeo] : &m_out.scene.vGeo.back();
+        g = part == 1 ? &m_Out.scene.vGeo[n.nGeo] : &m_Out.scene.vGeo.back();
         g->nMtl = (INT)m->mMaterialIndex;
       }
       ZMXASE_TRI tri;
@@ -526,21 +535,14 @@ void Importer::Meshes(const Node& n) {
 // key in the source (and at frame 0, so the kit holds the first key before it as the
 // source does), from the source's own pose at that time.
 void Importer::Keys() {
-  ZMXASE_SCN& scn = m_out.scene;
+  ZMXASE_SCN& scn = m_Out.scene;
   scn.nFrmS = kFrameRates[0];
   scn.nFrmT = 1;  // keys are stored by frame
   if (!m_pAnim) return;
   const double tps = m_pAnim->mTicksPerSecond > 0 ? m_pAnim->mTicksPerSecond : kTicksPerSecond;
-  std::vector<double> times;
-  for (const Node& n : m_nodes) {
-    if (!n.pAnim) continue;
-    const aiNodeAnim& a = *n.pAnim;
-    for (unsigned k = 0; k < a.mNumPositionKeys; ++k)
-      times.push_back(a.mPositionKeys[k].mTime / tps);
-    for (unsigned k = 0; k < a.mNumRotationKeys; ++k)
-      times.push_back(a.mRotationKeys[k].mTime / tps);
-    for (unsigned k = 0; k < a.mNumScalingKeys; ++k) times.push_back(a.mScalingKeys[k].mTime / tps);
-  }
+  std::vector<double> times;  // seconds
+  for (const Node& n : m_vNode)
+    if (n.pAnim) ForEachKey(*n.pAnim, [&](double ticks) { times.push_back(ticks / tps); });
   int fps = kFrameRates[sizeof(kFrameRates) / sizeof(kFrameRates[0]) - 1];
   for (int rate : kFrameRates)
     if (std::all_of(times.begin(), times.end(), [rate](double t) {
@@ -553,9 +555,8 @@ void Importer::Keys() {
   scn.nFrmF = 0;
   scn.nFrmL = (INT)std::lround(m_pAnim->mDuration / tps * fps);
   std::set<int> frames;
-  for (Node& n : m_nodes) {
+  for (Node& n : m_vNode) {
     if (!n.pAnim) continue;
-    const aiNodeAnim& a = *n.pAnim;
     auto add = [&](double ticks) {
       int f = (int)std::lround(ticks / tps * fps);
       n.frames.insert(f);
@@ -563,16 +564,14 @@ void Importer::Keys() {
       scn.nFrmL = std::max(scn.nFrmL, (INT)f);
     };
     add(0);
-    for (unsigned k = 0; k < a.mNumPositionKeys; ++k) add(a.mPositionKeys[k].mTime);
-    for (unsigned k = 0; k < a.mNumRotationKeys; ++k) add(a.mRotationKeys[k].mTime);
-    for (unsigned k = 0; k < a.mNumScalingKeys; ++k) add(a.mScalingKeys[k].mTime);
+    ForEachKey(*n.pAnim, add);
   }
   for (int f : frames) {
-    WorldsAt(m_nodes, (double)f / fps * tps);
-    for (const Node& n : m_nodes) {
+    WorldsAt(m_vNode, (double)f / fps * tps);
+    for (const Node& n : m_vNode) {
       if (!n.frames.count(f)) continue;
       aiMatrix4x4 world = Rigid(n.mtWorld);
-      aiMatrix4x4 local = n.nPrnt < 0 ? world : Rigid(m_nodes[n.nPrnt].mtWorld).Inverse() * world;
+      aiMatrix4x4 local = n.nPrnt < 0 ? world : Rigid(m_vNode[n.nPrnt].mtWorld).Inverse() * world;
       ZMXMATRIX k = ToKit(local, m_dUnit);
       ZMXASE_KEY rot = {f, 0, 0, 0, 1}, pos = {f, k(3, 0), k(3, 1), k(3, 2), 0};
       KitRotation(k, &rot);
@@ -587,26 +586,26 @@ std::string Count(size_t n, const char* one, const char* many) {
 }
 
 void Importer::Notes() {
-  for (const ZMXASE_SCN_GEO& g : m_out.scene.vGeo)
+  for (const ZMXASE_SCN_GEO& g : m_Out.scene.vGeo)
     if (!g.vFace.empty() &&
-        (g.nMtl < 0 || g.nMtl >= (INT)m_out.scene.vMtl.size() || !m_out.scene.vMtl[g.nMtl].sTex[0]))
+        (g.nMtl < 0 || g.nMtl >= (INT)m_Out.scene.vMtl.size() || !m_Out.scene.vMtl[g.nMtl].sTex[0]))
       ++m_nUntextured;
   bool morphChannels = false;
-  for (unsigned i = 0; i < m_s.mNumAnimations; ++i)
-    morphChannels = morphChannels || m_s.mAnimations[i]->mNumMorphMeshChannels > 0;
-  if (!m_skinned.empty())
-    Warn("skinned mesh written in its bind pose (" + Count(m_skinned.size(), "mesh", "meshes") +
+  for (unsigned i = 0; i < m_Scene.mNumAnimations; ++i)
+    morphChannels = morphChannels || m_Scene.mAnimations[i]->mNumMorphMeshChannels > 0;
+  if (!m_Skinned.empty())
+    Warn("skinned mesh written in its bind pose (" + Count(m_Skinned.size(), "mesh", "meshes") +
          ")");
-  if (!m_morphed.empty() || morphChannels)
-    Warn("morph targets ignored (" + Count(m_morphed.size(), "mesh", "meshes") +
+  if (!m_Morphed.empty() || morphChannels)
+    Warn("morph targets ignored (" + Count(m_Morphed.size(), "mesh", "meshes") +
          "): the base shape is written");
   if (m_nScaleAnimated)
     Warn("animated scale not kept (" + Count(m_nScaleAnimated, "node", "nodes") + ", first " +
          m_sScaleAnimated + "): the kit's keys rotate and move only");
-  if (!m_coloured.empty())
-    Warn("vertex colours ignored (" + Count(m_coloured.size(), "mesh", "meshes") + ")");
-  if (!m_twoUv.empty())
-    Warn("second UV sets ignored (" + Count(m_twoUv.size(), "mesh", "meshes") +
+  if (!m_Coloured.empty())
+    Warn("vertex colours ignored (" + Count(m_Coloured.size(), "mesh", "meshes") + ")");
+  if (!m_TwoUv.empty())
+    Warn("second UV sets ignored (" + Count(m_TwoUv.size(), "mesh", "meshes") +
          "): the first is drawn");
   if (m_nPrimitives)
     Warn("points and lines ignored (" + Count(m_nPrimitives, "primitive", "primitives") +
