@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -121,19 +122,16 @@ std::string EnterMountNamespace() {
   return "";
 }
 
-}  // namespace
-
-ReadOnlyFolder::ReadOnlyFolder(const std::string& dir) : m_sDir(dir) {
-  m_sError = EnterMountNamespace();
-  if (!m_sError.empty()) return;
+// A read-only bind mount of dir in a private namespace; empty, or what failed.
+std::string MountReadOnly(const std::string& dir) {
+  std::string error = EnterMountNamespace();
+  if (!error.empty()) return error;
   // Private first, so that the mount stays in this namespace.
   struct statvfs vfs;
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
       mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-      statvfs(dir.c_str(), &vfs) != 0) {
-    m_sError = std::string("bind mount: ") + strerror(errno);
-    return;
-  }
+      statvfs(dir.c_str(), &vfs) != 0)
+    return std::string("bind mount: ") + strerror(errno);
   // The remount keeps the flags the folder's file system has: a user namespace may not
   // drop them.
   unsigned long flags = MS_BIND | MS_REMOUNT | MS_RDONLY;
@@ -144,21 +142,42 @@ ReadOnlyFolder::ReadOnlyFolder(const std::string& dir) : m_sDir(dir) {
   for (const auto& k : keep)
     if (vfs.f_flag & k.st) flags |= k.ms;
   if (mount(nullptr, dir.c_str(), nullptr, flags, nullptr) != 0) {
-    m_sError = std::string("read-only remount: ") + strerror(errno);
+    error = std::string("read-only remount: ") + strerror(errno);
     umount2(dir.c_str(), MNT_DETACH);
-    return;
   }
-  // Proof that the folder now refuses writes, even to root.
+  return error;
+}
+
+}  // namespace
+
+ReadOnlyFolder::ReadOnlyFolder(const std::string& dir) : m_sDir(dir) {
+  m_sError = MountReadOnly(dir);
+  m_bMounted = m_sError.empty();
+  // Where namespaces are refused, a user other than root is stopped by the modes alone:
+  // the folder's, and its files' for the files already there.
+  if (!m_bMounted && geteuid() != 0 && chmod(dir.c_str(), 0555) == 0) {
+    m_bModeSet = true;
+    m_sError.clear();
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      if (e.is_regular_file()) chmod(e.path().c_str(), 0444);
+  }
+  if (!m_sError.empty()) return;
+  // Proof that the folder now refuses writes.
   std::string probe = dir + "/.probe";
   int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd >= 0 || errno != EROFS) {
-    if (fd >= 0) close(fd);
-    umount2(dir.c_str(), MNT_DETACH);
+  if (fd >= 0) {
+    close(fd);
     unlink(probe.c_str());
     m_sError = "the folder still takes new files";
+    return;
   }
+  m_sReason = strerror(errno);
 }
 
 ReadOnlyFolder::~ReadOnlyFolder() {
-  if (m_sError.empty()) umount2(m_sDir.c_str(), MNT_DETACH);
+  if (m_bMounted) umount2(m_sDir.c_str(), MNT_DETACH);
+  if (!m_bModeSet) return;
+  chmod(m_sDir.c_str(), 0700);
+  for (const auto& e : std::filesystem::directory_iterator(m_sDir))
+    if (e.is_regular_file()) chmod(e.path().c_str(), 0644);
 }

@@ -29,8 +29,9 @@ void WritePng(const std::string& path, const uint8_t* pixels, int w, int h, int 
 
 // The folder dir made read-only for this process alone while the object lives: a
 // read-only bind mount of it in a private mount namespace, since tests run as root in CI,
-// where permission bits stop no write. Made before the process starts threads (a user
-// namespace, which a user other than root needs, takes only a single thread).
+// where permission bits stop no write (for another user where namespaces are refused, its
+// mode). Made before the process starts threads (a user namespace, which a user other than
+// root needs, takes only a single thread).
 class ReadOnlyFolder {
  public:
   explicit ReadOnlyFolder(const std::string& dir);
@@ -39,9 +40,12 @@ class ReadOnlyFolder {
   ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
   // Empty when the folder is read-only, else what failed.
   const std::string& Error() const { return m_sError; }
+  // Why a write there fails, as strerror says it ("Read-only file system").
+  const std::string& Reason() const { return m_sReason; }
 
  private:
-  std::string m_sDir, m_sError;
+  std::string m_sDir, m_sError, m_sReason;
+  bool m_bMounted = false, m_bModeSet = false;
 };
 
 #endif

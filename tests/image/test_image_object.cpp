@@ -331,8 +331,8 @@ TEST_F(ImageObject, ReadOnlyFolderLoadsFromMemory) {
     EXPECT_EQ(ZMR_IMG_TYPE_565, image->GetType());
     EXPECT_EQ(2, image->GetImgD());
     ZMR_DestroyImage(&image);
-    EXPECT_EQ("Texture cache " + dir.Path(std::string(name) + ".qmtf") +
-                  " not written (Read-only file system): the picture is used from memory.\n",
+    EXPECT_EQ("Texture cache " + dir.Path(std::string(name) + ".qmtf") + " not written (" +
+                  readOnly.Reason() + "): the picture is used from memory.\n",
               out);
   }
   EXPECT_FALSE(FileExists(dir.Path("tex.qmtf")));

@@ -343,7 +343,8 @@ std::string BigMesh(int n, const std::vector<std::array<int, 3>>& faces, bool te
   std::string s = std::string(kMaterials) + "*GEOMOBJECT {\n\t*NODE_NAME \"Big\"\n\t*MESH {\n";
   s += "\t\t*MESH_NUMVERTEX " + std::to_string(n) + "\n\t\t*MESH_NUMFACES " +
        std::to_string(faces.size()) + "\n\t\t*MESH_VERTEX_LIST {\n";
-  for (int i = 0; i < n; ++i) s += "*MESH_VERTEX " + std::to_string(i) + " " + std::to_string(i) + " 0 0\n";
+  for (int i = 0; i < n; ++i)
+    s += "*MESH_VERTEX " + std::to_string(i) + " " + std::to_string(i) + " 0 0\n";
   s += "}\n\t\t*MESH_FACE_LIST {\n";
   for (size_t f = 0; f < faces.size(); ++f)
     s += "*MESH_FACE " + std::to_string(f) + ": A: " + std::to_string(faces[f][0]) +
@@ -378,7 +379,9 @@ TEST_F(AseParse, MeshesBeyondSixteenBitIndices) {
     std::vector<std::array<int, 3>> drawn;  // the file's corners of the faces drawn
     const char* sErr;                       // "" for no line
   } cases[] = {
-      {false, 65536, {{0, 1, 2}, {65535, 65534, 65533}},
+      {false,
+       65536,
+       {{0, 1, 2}, {65535, 65534, 65533}},
        "Mesh \"Big\" needs more than 65536 vertices; 2 faces left out\n"},
       {true, 12, {{0, 1, 2}, {65535, 65534, 65533}, {65536, 1, 2}, {69999, 0, 1}}, ""},
   };
@@ -530,12 +533,13 @@ TEST(AseMemory, BoundedByContentAndNeverAborts) {
   EXPECT_EQ(InLimitedChild(counts, 16 * kMiB, ParseAndBuildResult), 0);
   EXPECT_EQ(InLimitedChild(lineFeeds, 16 * kMiB, ParseAndBuildResult), 0);
   // A million positions need 12 MB of scene records.
-  EXPECT_EQ(InLimitedChild(dense, 4 * kMiB, [](const std::string& text) {
-              testing::internal::CaptureStdout();
-              int r = ParseAndBuildResult(text);
-              std::string out = testing::internal::GetCapturedStdout();
-              return r == 1 && out.rfind("Err: ", 0) == 0 ? 1 : 2;
-            }),
+  EXPECT_EQ(InLimitedChild(dense, 4 * kMiB,
+                           [](const std::string& text) {
+                             testing::internal::CaptureStdout();
+                             int r = ParseAndBuildResult(text);
+                             std::string out = testing::internal::GetCapturedStdout();
+                             return r == 1 && out.rfind("Err: ", 0) == 0 ? 1 : 2;
+                           }),
             1);
   EXPECT_EQ(InLimitedChild(dense, 256 * kMiB, ParseAndBuildResult), 0);
 }

@@ -125,7 +125,6 @@ TEST_F(Model, FilesThatCannotBeReadFailWithAMessage) {
   }
 }
 
-
 TEST_F(Model, SecondCreateLoadsAfresh) {
   ASSERT_EQ(m_pM->Create(&m_Dev, (ZMR_HANDLE)m_sFile.c_str()), 0);
   EXPECT_EQ(m_pM->m_Header.nGeo, 2);

@@ -61,8 +61,8 @@ TEST(ModelTextures, LoadFromAReadOnlyFolder) {
   INT hr = model->SetAttrib(ZMXMODEL_LOAD_TEXTURE, &key);
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(0, hr) << out;
-  EXPECT_EQ("Texture cache " + dir.Path("red.qmtf") +
-                " not written (Read-only file system): the picture is used from memory.\n",
+  EXPECT_EQ("Texture cache " + dir.Path("red.qmtf") + " not written (" + readOnly.Reason() +
+                "): the picture is used from memory.\n",
             out);
   model->FrameMove();
   glClearColor(0, 0, 0, 1);
