@@ -20,6 +20,7 @@ endif()
 # libzmx20 calls GL only through libzmr20 (tests/install checks both against what they call).
 set(ZMR_PC_REQUIRES_sdl2 "sdl2")
 set(ZMR_PC_REQUIRES_headless "")
+set(ZMR_PC_REQUIRES_kms "libdrm gbm libevdev")
 set(ZMR_PC_REQUIRES_gles1 "egl")
 set(ZMR_PC_REQUIRES_desktop "")
 set(ZMR_PC_GL_gles1 "glesv1_cm")

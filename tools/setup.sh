@@ -22,6 +22,14 @@ ZMR_PKGS_BUILD="cmake make g++ pkg-config libsdl2-dev libegl-dev libgles-dev lib
 # nc, which the README suggests as a client of relayhost.
 ZMR_PKGS_TEST="libgtest-dev libgmock-dev libssl-dev libx11-dev xvfb xauth xdotool x11-apps
   imagemagick iproute2 util-linux netcat-openbsd"
+# The kms back end (-DZMR_PLATFORM=kms): DRM/KMS, GBM and evdev; the tests of its input
+# build wherever libevdev is found.
+ZMR_PKGS_KMS="libdrm-dev libgbm-dev libevdev-dev"
+# The emulated arm64 machine that the kms build runs in (tools/arm-machine): qemu's system
+# emulator and image tools, and what builds its root file system from Debian packages
+# (mmdebstrap with qemu-user through binfmt, arch-test, mkfs.ext4 -d).
+ZMR_PKGS_ARM_MACHINE="qemu-system-arm qemu-utils qemu-user-static binfmt-support mmdebstrap
+  arch-test e2fsprogs python3"
 # The benchmarks and the libraries they are measured against.
 ZMR_PKGS_BENCH="libbenchmark-dev libglm-dev libassimp-dev libstb-dev"
 # The libFuzzer targets, built with clang.
@@ -79,7 +87,8 @@ zmr_build() {
 
 if [ "$(basename -- "$0")" = setup.sh ]; then
     case "${1:-}" in
-        "") zmr_need $ZMR_PKGS_BUILD $ZMR_PKGS_TEST $ZMR_PKGS_BENCH $ZMR_PKGS_FUZZ ;;
+        "") zmr_need $ZMR_PKGS_BUILD $ZMR_PKGS_TEST $ZMR_PKGS_KMS $ZMR_PKGS_BENCH $ZMR_PKGS_FUZZ \
+            $ZMR_PKGS_ARM_MACHINE ;;
         *) echo "usage: tools/setup.sh   (installs what the build, tests, benchmarks and fuzzing use)" >&2
             exit 2 ;;
     esac

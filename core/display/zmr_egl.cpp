@@ -86,14 +86,19 @@ ZMR_HANDLE ZmrEgl_ChooseConfig(ZMR_HANDLE eglDisplay, ZMR_HWND hWnd) {
   EGLConfig configs[64];
   EGLint n = 0;
   if (!eglChooseConfig(eglDisplay, attribs, configs, 64, &n) || n < 1) return nullptr;
-  // The sizes asked for are minimums: prefer the exact 16-bit depth without stencil.
+  // The sizes asked for are minimums: prefer the exact 16-bit depth without stencil,
+  // among the configurations of the window's native visual.
+  EGLConfig pFirst = nullptr;
   for (EGLint i = 0; i < n; ++i) {
-    EGLint depth = 0, stencil = 0;
+    EGLint depth = 0, stencil = 0, visual = 0;
+    eglGetConfigAttrib(eglDisplay, configs[i], EGL_NATIVE_VISUAL_ID, &visual);
+    if (t.nNativeVisual && (UINT)visual != t.nNativeVisual) continue;
+    if (!pFirst) pFirst = configs[i];
     eglGetConfigAttrib(eglDisplay, configs[i], EGL_DEPTH_SIZE, &depth);
     eglGetConfigAttrib(eglDisplay, configs[i], EGL_STENCIL_SIZE, &stencil);
     if (depth == 16 && stencil == 0) return configs[i];
   }
-  return configs[0];
+  return pFirst;
 }
 
 ZMR_HANDLE ZmrEgl_CreateWindowSurface(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglConfig, ZMR_HWND hWnd) {
@@ -136,7 +141,9 @@ BOOL ZmrEgl_SwapInterval(ZMR_HANDLE eglDisplay, INT nInterval) {
 BOOL ZmrEgl_SwapBuffers(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglSurface) {
   if (!eglDisplay || !eglSurface || !eglSwapBuffers(eglDisplay, eglSurface)) return 0;
   SurfaceOf* s = FindSurface(eglSurface);
-  if (s && s->bOffscreen) BoundFramesInFlight(eglDisplay, s);
+  if (!s) return 1;
+  if (s->bOffscreen) BoundFramesInFlight(eglDisplay, s);
+  ZmrPlat_ShowFrame(s->hWnd);
   return 1;
 }
 

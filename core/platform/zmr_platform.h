@@ -65,16 +65,21 @@ DWORD ZmrPlat_GetTickCount();
 // ---- display ----
 // What EGL draws into for a window: the EGL platform (EGL_PLATFORM_X11_KHR, ...) and its
 // native display; the native window, or none to draw into an off-screen buffer of
-// nWidth x nHeight.
+// nWidth x nHeight; the native visual that the window's pixels need (a GBM format), or 0
+// for any.
 struct ZmrPlatEglTarget {
   UINT nPlatform;
   void* pNativeDisplay;
   void* pNativeWindow;
   INT nWidth;
   INT nHeight;
+  UINT nNativeVisual;
 };
 // False when the window system cannot give them.
 BOOL ZmrPlat_GetEglTarget(ZMR_HWND hWnd, ZmrPlatEglTarget* pTarget);
+// The window's surface was swapped: a back end that puts frames on the screen itself (a
+// KMS output) shows the new one now.
+void ZmrPlat_ShowFrame(ZMR_HWND hWnd);
 // Gives up what GetEglTarget made for the window's surface, once that surface is gone.
 void ZmrPlat_ReleaseEglTarget(ZMR_HWND hWnd);
 

@@ -1,7 +1,9 @@
 // The model viewer's scene, drawn in process at fixed frame times so that the picture
 // depends only on the back end, then read back from GL. With one argument it writes the
 // picture as a PNG; with --compare it checks it against a PNG within a tolerance (the
-// reference is the OpenGL ES back end's, made by this program in that build).
+// reference is the OpenGL ES back end's, made by this program in that build). With
+// --present <seconds> it also puts the frame on the screen and keeps it there that long, so
+// that a screenshot of a display output can be compared with the same reference.
 #include <png.h>
 #include <unistd.h>
 
@@ -27,10 +29,11 @@ class CFixedTimeMain : public CMain {
  public:
   bool Started() const { return m_pInst2 != nullptr; }
   void SetFrameTime(double d) { m_dTimeFrame = d; }
+  void Present() { m_pDev->Present(nullptr, nullptr, nullptr, nullptr); }
 };
 
 // Rows top to bottom, RGB.
-std::vector<unsigned char> Draw() {
+std::vector<unsigned char> Draw(int nPresentSeconds) {
   // The viewer finds ../../media/model/ from its working folder and writes side files there.
   const fs::path root = fs::temp_directory_path() / ("meshshow-shot-" + std::to_string(getpid()));
   fs::create_directories(root / "build" / "bin");
@@ -56,6 +59,12 @@ std::vector<unsigned char> Draw() {
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x)
         std::memcpy(&rgb[((size_t)(kH - 1 - y) * kW + x) * 3], &rgba[((size_t)y * kW + x) * 4], 3);
+    if (nPresentSeconds > 0) {
+      app.Present();
+      std::printf("presented\n");
+      std::fflush(stdout);
+      sleep((unsigned)nPresentSeconds);
+    }
   }
   app.Cleanup();
   fs::current_path(here);
@@ -88,12 +97,19 @@ bool ReadPng(const char* sPath, std::vector<unsigned char>* rgb) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  int nPresentSeconds = 0;
+  if (argc >= 4 && std::strcmp(argv[argc - 2], "--present") == 0) {
+    nPresentSeconds = std::atoi(argv[argc - 1]);
+    argc -= 2;
+  }
   const bool bCompare = argc == 3 && std::strcmp(argv[1], "--compare") == 0;
   if (!bCompare && argc != 2) {
-    std::fprintf(stderr, "usage: meshshow_shot <out.png> | --compare <reference.png>\n");
+    std::fprintf(
+        stderr,
+        "usage: meshshow_shot <out.png> | --compare <reference.png> [--present <seconds>]\n");
     return 2;
   }
-  const std::vector<unsigned char> rgb = Draw();
+  const std::vector<unsigned char> rgb = Draw(nPresentSeconds);
   if (rgb.empty()) {
     std::fprintf(stderr, "the viewer did not start\n");
     return 1;

@@ -92,6 +92,8 @@ BOOL ZmrPlat_GetEglTarget(ZMR_HWND hWnd, ZmrPlatEglTarget* pTarget) {
   return 1;
 }
 
+void ZmrPlat_ShowFrame(ZMR_HWND) {}
+
 void ZmrPlat_ReleaseEglTarget(ZMR_HWND) {}
 
 void ZmrHeadless_KeyEvent(ZMR_HWND hWnd, INT vk, BOOL bDown) {

@@ -66,6 +66,8 @@ BOOL ZmrPlat_GetEglTarget(ZMR_HWND hWnd, ZmrPlatEglTarget* pTarget) {
   }
 }
 
+void ZmrPlat_ShowFrame(ZMR_HWND) {}  // the window system shows swapped frames
+
 void ZmrPlat_ReleaseEglTarget(ZMR_HWND hWnd) {
   SDL_Window* pSdl = (SDL_Window*)hWnd;
   if (void* pEglWindow = SDL_SetWindowData(pSdl, kEglWindowKey, nullptr))
