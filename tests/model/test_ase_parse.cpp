@@ -465,9 +465,12 @@ const bool kAddressSpaceLimited = false;  // the sanitizer reserves terabytes up
 const bool kAddressSpaceLimited = true;
 #endif
 
+const int kNotEnforced = 77;
+
 // Runs what(text) in a child process whose address space may grow by no more than
-// headroom bytes past what it holds once text is made; returns what it returned, or -1
-// when the child died (an escaped allocation failure aborts it).
+// headroom bytes past what it holds once text is made; returns what it returned,
+// kNotEnforced where the limit does not hold, or -1 when the child died (an escaped
+// allocation failure aborts it).
 int InLimitedChild(const std::function<std::string()>& make, size_t headroom,
                    const std::function<int(const std::string&)>& what) {
   fflush(stdout);
@@ -481,6 +484,11 @@ int InLimitedChild(const std::function<std::string()>& make, size_t headroom,
     rlimit lim;
     lim.rlim_cur = lim.rlim_max = (rlim_t)pages * (rlim_t)sysconf(_SC_PAGESIZE) + headroom;
     if (setrlimit(RLIMIT_AS, &lim) != 0) _exit(101);
+    // An emulator (qemu-user) may take the limit without enforcing it.
+    if (void* big = malloc(headroom + (64 << 20))) {
+      free(big);
+      _exit(kNotEnforced);
+    }
     int r = what(text);
     fflush(stdout);
     _exit(r);
@@ -510,6 +518,8 @@ int ParseAndBuildResult(const std::string& text) {
 // more memory than there is fails the parse with an "Err:" line; nothing aborts.
 TEST(AseMemory, BoundedByContentAndNeverAborts) {
   if (!kAddressSpaceLimited) GTEST_SKIP() << "no address-space limit under the sanitizer";
+  // qemu-user's own locks can be held across the fork, and the child then never runs.
+  if (!std::string(ZMR_EMULATOR).empty()) GTEST_SKIP() << "no forked child under the emulator";
   const size_t kMiB = 1 << 20;
   auto counts = [] {
     std::string s =
@@ -530,7 +540,9 @@ TEST(AseMemory, BoundedByContentAndNeverAborts) {
     for (int i = 0; i < 1000000; ++i) s += "*MESH_VERTEX " + std::to_string(i) + " 1 2 3\n";
     return s + "}\n}\n}\n";
   };
-  EXPECT_EQ(InLimitedChild(counts, 16 * kMiB, ParseAndBuildResult), 0);
+  const int counted = InLimitedChild(counts, 16 * kMiB, ParseAndBuildResult);
+  if (counted == kNotEnforced) GTEST_SKIP() << "the address-space limit is not enforced here";
+  EXPECT_EQ(counted, 0);
   EXPECT_EQ(InLimitedChild(lineFeeds, 16 * kMiB, ParseAndBuildResult), 0);
   // A million positions need 12 MB of scene records.
   EXPECT_EQ(InLimitedChild(dense, 4 * kMiB,
