@@ -247,6 +247,12 @@ ZMR_API INT ZMR_CreateDevice(char* cmd, PZMR_DEVICE* pOut, ZMR_HANDLE hWnd, ZMR_
                              ZMR_HANDLE p5, ZMR_HANDLE p6);
 // Deletes the device and nulls the pointer; a null pointer is left alone.
 ZMR_API INT ZMR_DestroyDevice(PZMR_DEVICE* pDev);
+// The device sends GL only what differs from what it sent last for the state that its draws
+// set: the client arrays and their pointers, the active and client-active texture units, 2D
+// texturing, the bound texture with its wrap and filter modes, the texture environment mode.
+// Its arrays stay enabled on the last draw's vertices. A program that sets any of these
+// with GL directly calls this before the device draws again, which then sends them in full.
+ZMR_API void ZMR_DeviceGLChanged(void);
 
 // Draws from user memory with an explicit format, without a device and without textures.
 // Indices are 16-bit unsigned. The ...i forms take 16.16 fixed-point members throughout.

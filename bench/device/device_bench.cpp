@@ -1,7 +1,9 @@
-// One textured indexed draw of a 1,000-triangle mesh through the device, against the same
-// GL calls made directly (on the desktop back end, desktop GL's own, without the layer).
-// Each pass ends with glFinish so that both pay for the drawing; with the rasteriser on the
-// calling thread the CPU time is the whole cost.
+// Textured draws through the device against GL called directly (on the desktop back end,
+// desktop GL's own, without the layer): one indexed draw of a 1,000-triangle mesh against
+// the same calls written out, and a hundred draws of two triangles against minimal GL,
+// which sets its state once and then only draws. Each pass ends with glFinish so that both
+// pay for the drawing; with the rasteriser on the calling thread the CPU time is the whole
+// cost.
 #include "ZMR_GL.h"
 #include <benchmark/benchmark.h>
 
@@ -124,10 +126,57 @@ void DrawByHand(benchmark::State& state) {
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glFinish();
   }
+  ZMR_DeviceGLChanged();
   state.SetItemsProcessed(state.iterations() * (int64_t)(s.idx.size() / 3));
 }
 
 BENCHMARK(BM_DeviceDrawIndexedPrimitiveUPf)->Repetitions(10)->ReportAggregatesOnly(true);
+
+constexpr int kSmallDraws = 100;  // of one quad, two triangles, per glFinish
+
+void BM_DeviceSmallDraws(benchmark::State& state) {
+  Scene& s = TheScene();
+  if (!s.pDev) {
+    state.SkipWithError("no device");
+    return;
+  }
+  FakeTexture tex(s.nTex);
+  s.pDev->SetTexture(0, &tex);
+  s.pDev->SetFVF(kFormat);
+  for (auto _ : state) {
+    for (int i = 0; i < kSmallDraws; ++i)
+      s.pDev->DrawIndexedPrimitiveUPf(GL_TRIANGLES, 6, s.idx.data(), s.vtx.data(), kStride);
+    glFinish();
+  }
+  s.pDev->SetTexture(0, nullptr);
+  state.SetItemsProcessed(state.iterations() * kSmallDraws * 2);
+}
+BENCHMARK(BM_DeviceSmallDraws)->Repetitions(10)->ReportAggregatesOnly(true);
+
+// The least a program can do for the same picture: its state set once, then the draws.
+void BM_DirectGlSmallDraws(benchmark::State& state) {
+  Scene& s = TheScene();
+  if (!s.pDev) {
+    state.SkipWithError("no device");
+    return;
+  }
+  const char* pVtx = reinterpret_cast<const char*>(s.vtx.data());
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, kStride, pVtx);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, s.nTex);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glTexCoordPointer(2, GL_FLOAT, kStride, pVtx + 12);
+  glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, (GLfloat)GL_MODULATE);
+  for (auto _ : state) {
+    for (int i = 0; i < kSmallDraws; ++i)
+      glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, s.idx.data());
+    glFinish();
+  }
+  ZMR_DeviceGLChanged();
+  state.SetItemsProcessed(state.iterations() * kSmallDraws * 2);
+}
+BENCHMARK(BM_DirectGlSmallDraws)->Repetitions(10)->ReportAggregatesOnly(true);
 
 }  // namespace
 

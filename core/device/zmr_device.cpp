@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "device/zmr_device_state.h"
+#include "device/zmr_gl_shadow.h"
 #include "display/zmr_egl.h"
 
 // Callers fill these records as plain runs of 32-bit values.
@@ -235,17 +236,26 @@ INT CZmrDevice::SetRenderState(INT nState, void* pData) {
 }
 
 INT CZmrDevice::SetStatusEnable(INT nCap) {
-  glEnable((GLenum)nCap);
+  if (nCap == GL_TEXTURE_2D)
+    ZmrGlShadow_Texture2D(true);
+  else
+    glEnable((GLenum)nCap);
   return 0;
 }
 
 INT CZmrDevice::SetStatusDisable(INT nCap) {
-  glDisable((GLenum)nCap);
+  if (nCap == GL_TEXTURE_2D)
+    ZmrGlShadow_Texture2D(false);
+  else
+    glDisable((GLenum)nCap);
   return 0;
 }
 
 INT CZmrDevice::SetTextureEnv(INT nName, FLOAT fValue) {
-  glTexEnvf(GL_TEXTURE_ENV, (GLenum)nName, fValue);
+  if (nName == GL_TEXTURE_ENV_MODE && fValue == (FLOAT)(INT)fValue)
+    ZmrGlShadow_TexEnvMode((INT)fValue);
+  else
+    glTexEnvf(GL_TEXTURE_ENV, (GLenum)nName, fValue);
   return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include "ZMR_GL.h"
 
+#include "device/zmr_gl_shadow.h"
 #include "display/zmr_egl.h"
 #include "runtime/zmr_window.h"
 #include "util/zmr_log.h"
@@ -51,11 +52,25 @@ INT CZmrDevice::LoadExtensions() {
 
 #endif
 
+namespace {
+
+// The one device whose set-up succeeded and that is not destroyed yet, or null.
+const CZmrDevice* g_pLiveDevice = nullptr;
+
+}  // namespace
+
 INT CZmrDevice::Create(ZMR_HANDLE hWnd, ZMR_HANDLE, ZMR_HANDLE, ZMR_HANDLE) {
   if (!hWnd) return ZMR_EUNKNOWN;
   // The one check of the handle: the display steps and the back end below take it as theirs.
   if (!ZmrRt_IsWindow(hWnd)) {
     ZMR_LOGERR("eglGetDisplay() Failed\n");
+    return ZMR_ECREATE;
+  }
+
+  // The rendering state is one per process and follows one context: a second live device
+  // would draw into the first one's context, or into none once either is gone.
+  if (g_pLiveDevice) {
+    ZMR_LOGERR("A device is live already: destroy it before making another\n");
     return ZMR_ECREATE;
   }
 
@@ -95,6 +110,7 @@ INT CZmrDevice::Create(ZMR_HANDLE hWnd, ZMR_HANDLE, ZMR_HANDLE, ZMR_HANDLE) {
     return ZMR_ECREATE;
   }
   std::printf("eglMakeCurrent() Success\n");
+  ZmrGlShadow_Forget();  // a new context holds GL's initial state, not the last device's
 
   if (LoadExtensions() < 0) {
     std::printf("Initialize Device Failed.\n");
@@ -117,10 +133,12 @@ INT CZmrDevice::Create(ZMR_HANDLE hWnd, ZMR_HANDLE, ZMR_HANDLE, ZMR_HANDLE) {
   glFlush();
 
   std::printf("Complete EGL Create\n");
+  g_pLiveDevice = this;
   return 0;
 }
 
 void CZmrDevice::Release() {
+  if (g_pLiveDevice == this) g_pLiveDevice = nullptr;
   // Only this device's own binding: a refused second device on the same window must leave
   // the first one drawing.
   ZmrEgl_Unbind(m_eglDisplay, m_eglContext);

@@ -7,6 +7,7 @@
 
 #include "device/zmr_device.h"
 #include "device/zmr_device_state.h"
+#include "device/zmr_gl_shadow.h"
 
 namespace {
 
@@ -25,23 +26,21 @@ bool IsDrawable(INT nFormat, const void* pIdx, bool bIndexed, const void* pVtx, 
 }
 
 // Points the client arrays at one interleaved vertex layout (position, normal, colour in that
-// order) and returns where the texture coordinates start.
+// order) and returns where the texture coordinates start. The arrays stay enabled after the
+// draw, on its vertices, for the next draw to keep.
 const BYTE* BindVertexArrays(INT nFormat, GLenum type, const void* pVtx, INT nStride) {
-  glDisableClientState(GL_NORMAL_ARRAY);
-  glDisableClientState(GL_COLOR_ARRAY);
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(3, type, nStride, pVtx);
+  ZmrGlShadow_ClientState(GL_VERTEX_ARRAY, true);
+  ZmrGlShadow_VertexPointer(3, type, nStride, pVtx);
 
   const BYTE* cursor = static_cast<const BYTE*>(pVtx) + 12;
+  ZmrGlShadow_ClientState(GL_NORMAL_ARRAY, nFormat & ZMR_FVF_NORMAL);
   if (nFormat & ZMR_FVF_NORMAL) {
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(type, nStride, cursor);
+    ZmrGlShadow_NormalPointer(type, nStride, cursor);
     cursor = static_cast<const BYTE*>(pVtx) + 24;
   }
+  ZmrGlShadow_ClientState(GL_COLOR_ARRAY, nFormat & ZMR_FVF_DIFFUSE);
   if (nFormat & ZMR_FVF_DIFFUSE) {
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(4, GL_UNSIGNED_BYTE, nStride, cursor);
+    ZmrGlShadow_ColorPointer(4, GL_UNSIGNED_BYTE, nStride, cursor);
     cursor += 4;
   }
   return cursor;
@@ -108,26 +107,18 @@ const void* DrawableVertices(INT, GLenum&, bool, INT, INT, const void*, bool, co
 }
 #endif
 
-void UnbindVertexArrays() {
-  glDisableClientState(GL_VERTEX_ARRAY);
-  glDisableClientState(GL_NORMAL_ARRAY);
-  glDisableClientState(GL_COLOR_ARRAY);
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-}
-
 // Binds a stage's texture on its unit with that stage's addressing, filters and combine mode.
 void ApplyStage(INT nStage, UINT nName, const BYTE* pTexCoord, INT nStride) {
-  glActiveTexture(GL_TEXTURE0 + nStage);
-  glClientActiveTexture(GL_TEXTURE0 + nStage);
-  glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, nName);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  glTexCoordPointer(2, GL_FLOAT, nStride, pTexCoord);
-  glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, (GLfloat)g_zmrDev.nAddressS[nStage]);
-  glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, (GLfloat)g_zmrDev.nAddressT[nStage]);
-  glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, (GLfloat)g_zmrDev.nFilterMin[nStage]);
-  glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, (GLfloat)g_zmrDev.nFilterMag[nStage]);
-  glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, (GLfloat)g_zmrDev.nStageOp[nStage]);
+  ZmrGlShadow_ActiveTexture(nStage);
+  ZmrGlShadow_ClientActiveTexture(nStage);
+  ZmrGlShadow_Texture2D(true);
+  ZmrGlShadow_BindTexture(nName);
+  ZmrGlShadow_TexCoordPointer(2, GL_FLOAT, nStride, pTexCoord);
+  ZmrGlShadow_TexParameter(GL_TEXTURE_WRAP_S, g_zmrDev.nAddressS[nStage]);
+  ZmrGlShadow_TexParameter(GL_TEXTURE_WRAP_T, g_zmrDev.nAddressT[nStage]);
+  ZmrGlShadow_TexParameter(GL_TEXTURE_MIN_FILTER, g_zmrDev.nFilterMin[nStage]);
+  ZmrGlShadow_TexParameter(GL_TEXTURE_MAG_FILTER, g_zmrDev.nFilterMag[nStage]);
+  ZmrGlShadow_TexEnvMode(g_zmrDev.nStageOp[nStage]);
 }
 
 // One draw from user memory through the device: the stored format, stages 0 and 1.
@@ -143,6 +134,8 @@ INT DeviceDrawUP(GLenum type, INT nMode, INT nFirst, INT nCount, const void* pId
   const BYTE* pTexCoord = BindVertexArrays(nFormat, type, pVtx, nStride);
   const bool bStage0 = (nFormat & ZMR_FVF_TEX1) && nName0;
   const bool bStage1 = bStage0 && nName1;
+  // Texture coordinates on the units drawn with, and nowhere else.
+  ZmrGlShadow_TexCoordArraysOnly((bStage0 ? 1u : 0u) | (bStage1 ? 2u : 0u));
   if (bStage0) ApplyStage(0, nName0, pTexCoord, nStride);
   if (bStage1) ApplyStage(1, nName1, pTexCoord, nStride);
 
@@ -150,15 +143,6 @@ INT DeviceDrawUP(GLenum type, INT nMode, INT nFirst, INT nCount, const void* pId
     glDrawElements((GLenum)nMode, nCount, GL_UNSIGNED_SHORT, pIdx);
   else
     glDrawArrays((GLenum)nMode, nFirst, nCount);
-
-  // Unit 0's coordinate array would otherwise stay enabled on user memory that may be gone
-  // by the next draw; unit 1 stays client-active.
-  if (bStage1) {
-    glClientActiveTexture(GL_TEXTURE0);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glClientActiveTexture(GL_TEXTURE1);
-  }
-  UnbindVertexArrays();
   return 0;
 }
 
@@ -168,15 +152,14 @@ INT FreeDrawUP(INT nFormat, GLenum type, INT nMode, INT nFirst, INT nCount, cons
   if (!IsDrawable(nFormat, pIdx, bIndexed, pVtx, nStride)) return ZMR_EFAIL;
   pVtx = DrawableVertices(nFormat, type, true, nFirst, nCount, pIdx, bIndexed, pVtx, nStride);
   const BYTE* pTexCoord = BindVertexArrays(nFormat, type, pVtx, nStride);
-  if (nFormat & ZMR_FVF_TEX1) {
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, type, nStride, pTexCoord);
-  }
+  // Texture coordinates on the client-active unit only.
+  const bool bTexCoord = nFormat & ZMR_FVF_TEX1;
+  ZmrGlShadow_ClientState(GL_TEXTURE_COORD_ARRAY, bTexCoord);
+  if (bTexCoord) ZmrGlShadow_TexCoordPointer(2, type, nStride, pTexCoord);
   if (bIndexed)
     glDrawElements((GLenum)nMode, nCount, GL_UNSIGNED_SHORT, pIdx);
   else
     glDrawArrays((GLenum)nMode, nFirst, nCount);
-  UnbindVertexArrays();
   return 0;
 }
 
@@ -208,15 +191,17 @@ INT CZmrDevice::SetTexture(INT nStage, IZMR_Texture* pTexture) {
   if (!ZmrDev_IsStage(nStage)) return ZMR_EFAIL;
   g_zmrDev.pTexture[nStage] = pTexture;
   if (!pTexture) {
-    glActiveTexture(GL_TEXTURE0 + nStage);
-    glClientActiveTexture(GL_TEXTURE0 + nStage);
-    glDisable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    ZmrGlShadow_ActiveTexture(nStage);
+    ZmrGlShadow_ClientActiveTexture(nStage);
+    ZmrGlShadow_Texture2D(false);
+    ZmrGlShadow_BindTexture(0);
   }
   return 0;
 }
 
 INT CZmrDevice::SetStreamSource(IZMR_VB* pVB) {
+  // Array pointers are offsets into the bound buffer, or addresses without one.
+  ZmrGlShadow_ForgetPointers();
   if (pVB) return pVB->Bind(1);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   return 0;
@@ -240,8 +225,10 @@ INT CZmrDevice::DrawIndexedPrimitivef(INT nMode, INT nCount) {
   glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &nArray);
   glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &nElement);
   if (!nArray || !nElement) return ZMR_EFAIL;
-  glEnableClientState(GL_VERTEX_ARRAY);
+  ZmrGlShadow_ClientState(GL_VERTEX_ARRAY, true);
   glVertexPointer(3, GL_FLOAT, 0, nullptr);
+  // An offset into the buffer, where the draws from user memory take an address.
+  ZmrGlShadow_ForgetPointers();
   glDrawElements((GLenum)nMode, nCount, (GLenum)g_zmrDev.nIndexType, nullptr);
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "ZMR_GL.h"
 #include "platform/zmr_platform.h"
 
 namespace {
@@ -14,8 +15,28 @@ namespace {
 struct SurfaceOf {
   ZMR_HANDLE eglSurface;
   ZMR_HWND hWnd;
+  bool bOffscreen;
+  EGLSync previousFrame;  // an off-screen buffer's last presented frame, until it is done
 };
 std::vector<SurfaceOf> g_surfaces;
+
+SurfaceOf* FindSurface(ZMR_HANDLE eglSurface) {
+  for (SurfaceOf& s : g_surfaces)
+    if (s.eglSurface == eglSurface) return &s;
+  return nullptr;
+}
+
+// Swapping an off-screen buffer waits for nothing, so an unpaced frame loop would queue
+// frames without end (and memory with them). Each present waits until the frame before it
+// is drawn: one frame in flight, as a window's swap allows.
+void BoundFramesInFlight(EGLDisplay d, SurfaceOf* s) {
+  if (s->previousFrame != EGL_NO_SYNC) {
+    eglClientWaitSync(d, s->previousFrame, EGL_SYNC_FLUSH_COMMANDS_BIT, EGL_FOREVER);
+    eglDestroySync(d, s->previousFrame);
+  }
+  s->previousFrame = eglCreateSync(d, EGL_SYNC_FENCE, nullptr);
+  if (s->previousFrame == EGL_NO_SYNC) glFinish();  // no fences: wait for this frame itself
+}
 
 bool HasSurface(ZMR_HWND hWnd) {
   for (const SurfaceOf& s : g_surfaces)
@@ -92,7 +113,7 @@ ZMR_HANDLE ZmrEgl_CreateWindowSurface(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglConfi
     s = eglCreatePbufferSurface(eglDisplay, eglConfig, size);
   }
   if (s == EGL_NO_SURFACE) return nullptr;
-  g_surfaces.push_back({s, hWnd});
+  g_surfaces.push_back({s, hWnd, t.pNativeWindow == nullptr, EGL_NO_SYNC});
   return s;
 }
 
@@ -119,8 +140,10 @@ BOOL ZmrEgl_SwapInterval(ZMR_HANDLE eglDisplay, INT nInterval) {
 
 BOOL ZmrEgl_SwapBuffers(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglSurface) {
   if (!eglDisplay || !eglSurface || !eglSwapBuffers(eglDisplay, eglSurface)) return 0;
-  for (const SurfaceOf& s : g_surfaces)
-    if (s.eglSurface == eglSurface) ZmrPlat_ShowFrame(s.hWnd);
+  SurfaceOf* s = FindSurface(eglSurface);
+  if (!s) return 1;
+  if (s->bOffscreen) BoundFramesInFlight(eglDisplay, s);
+  ZmrPlat_ShowFrame(s->hWnd);
   return 1;
 }
 
@@ -132,6 +155,8 @@ BOOL ZmrEgl_DestroySurface(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglSurface) {
   if (!eglDisplay || !eglSurface) return 0;
   for (size_t i = 0; i < g_surfaces.size(); ++i) {
     if (g_surfaces[i].eglSurface == eglSurface) {
+      if (g_surfaces[i].previousFrame != EGL_NO_SYNC)
+        eglDestroySync(eglDisplay, g_surfaces[i].previousFrame);
       g_surfaces.erase(g_surfaces.begin() + (long)i);
       break;
     }

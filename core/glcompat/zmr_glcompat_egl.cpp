@@ -1,6 +1,9 @@
 // EGL 1.1 emulated over a desktop OpenGL window and context of the back end
 // (ZmrPlat_Gl*, core/platform/zmr_platform.h), and the device's EGL steps
 // (display/zmr_egl.h) answered by it in place of real EGL.
+#include <algorithm>
+#include <vector>
+
 #include "ZMR_GL.h"
 #include "display/zmr_egl.h"
 #include "glcompat/zmr_glcompat_local.h"
@@ -24,6 +27,13 @@ ZMR_HWND WindowOf(ZMR_HANDLE display) {
     return nullptr;
   }
   return display;
+}
+
+// The windows that have a surface: a window takes one at a time, as under real EGL.
+std::vector<ZMR_HWND> g_surfaces;
+
+bool HasSurface(ZMR_HWND hWnd) {
+  return std::find(g_surfaces.begin(), g_surfaces.end(), hWnd) != g_surfaces.end();
 }
 
 // An entry point that the desktop cannot serve.
@@ -69,10 +79,16 @@ ZMR_HANDLE ZMR_eglCreateWindowSurface(ZMR_HANDLE display, ZMR_HANDLE, ZMR_HANDLE
                                       const INT*) {
   // The window was made with the OpenGL flag and the configuration's attributes, which on
   // most window systems cannot change afterwards; the surface is the window itself.
-  if (!WindowOf(display) || window != display) {
+  if (!WindowOf(display)) return nullptr;
+  if (window != display) {
     Fail(ZMR_EGL_BAD_NATIVE_WINDOW);
     return nullptr;
   }
+  if (HasSurface(display)) {
+    Fail(ZMR_EGL_BAD_ALLOC);
+    return nullptr;
+  }
+  g_surfaces.push_back(display);
   return display;
 }
 
@@ -110,7 +126,12 @@ void* ZMR_eglGetProcAddress(const char* procname) {
 }
 
 BOOL ZMR_eglSwapInterval(ZMR_HANDLE, INT) { return Unsupported(1); }
-BOOL ZMR_eglDestroySurface(ZMR_HANDLE, ZMR_HANDLE) { return Unsupported(1); }
+// There is nothing to destroy, but the window takes a surface again.
+BOOL ZMR_eglDestroySurface(ZMR_HANDLE display, ZMR_HANDLE surface) {
+  if (surface == display)
+    g_surfaces.erase(std::remove(g_surfaces.begin(), g_surfaces.end(), surface), g_surfaces.end());
+  return Unsupported(1);
+}
 
 BOOL ZMR_eglTerminate(ZMR_HANDLE) { return Unsupported(1); }
 BOOL ZMR_eglWaitGL(void) { return Unsupported(1); }

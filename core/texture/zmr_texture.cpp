@@ -16,6 +16,7 @@ CZmrTexture::~CZmrTexture() {
   if (m_nId) {
     glDeleteTextures(1, &m_nId);
     m_nId = 0;
+    ZMR_DeviceGLChanged();  // a unit that had it bound has none now
   }
 }
 
@@ -80,6 +81,7 @@ INT CZmrTexture::Upload(const BYTE* pixels) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 
   glBindTexture(GL_TEXTURE_2D, 0);
+  ZMR_DeviceGLChanged();  // the binding is the device's to know
   return 0;
 }
 
@@ -87,6 +89,7 @@ INT CZmrTexture::BindTexture(INT nEnvMode, INT nWrapS, INT nWrapT, INT nFilterMi
   if (!nEnvMode) {
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_TEXTURE_2D);
+    ZMR_DeviceGLChanged();
     return 0;
   }
   glEnable(GL_TEXTURE_2D);
@@ -96,6 +99,7 @@ INT CZmrTexture::BindTexture(INT nEnvMode, INT nWrapS, INT nWrapT, INT nFilterMi
   glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, (GLfloat)nWrapT);
   glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, (GLfloat)nFilterMin);
   glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, (GLfloat)nFilterMag);
+  ZMR_DeviceGLChanged();
   return 0;
 }
 
@@ -104,6 +108,7 @@ INT CZmrTexture::CopyTexImage2D() {
   glBindTexture(GL_TEXTURE_2D, GetId());
   glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, m_nImgW, m_nImgH, 0);
   glBindTexture(GL_TEXTURE_2D, 0);
+  ZMR_DeviceGLChanged();
   return 0;
 }
 

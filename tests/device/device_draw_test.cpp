@@ -21,6 +21,7 @@ GLuint MakeCheckerTexture() {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glBindTexture(GL_TEXTURE_2D, 0);
+  ZMR_DeviceGLChanged();
   return name;
 }
 
@@ -158,10 +159,12 @@ TEST_F(DrawTest, EveryFormatAndStrideReadsItsMembersAtTheRightBytes) {
       ASSERT_EQ(DoDraw(pDev, d, c.format, quad.data(), c.stride), 0);
       EXPECT_EQ(RgbAt(1, 1), c.want);
       EXPECT_EQ(CenterRgb(), c.want);
-      EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
-      EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
-      EXPECT_FALSE(glIsEnabled(GL_NORMAL_ARRAY));
-      EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+      // The arrays stay on the draw's own members, and on no member an earlier format had.
+      const bool bFree = d >= Draw::FreeUPf;
+      EXPECT_TRUE(glIsEnabled(GL_VERTEX_ARRAY));
+      EXPECT_EQ(glIsEnabled(GL_COLOR_ARRAY), (c.format & ZMR_FVF_DIFFUSE) != 0);
+      EXPECT_EQ(glIsEnabled(GL_NORMAL_ARRAY), (c.format & ZMR_FVF_NORMAL) != 0);
+      EXPECT_EQ(glIsEnabled(GL_TEXTURE_COORD_ARRAY), bFree && (c.format & ZMR_FVF_TEX1));
     }
   }
 }
@@ -171,6 +174,7 @@ TEST_F(DrawTest, NullDataNegativeStrideOrAFormatWithoutPositionDrawsNothing) {
   auto quad = MakeQuad(ZMR_FVF_XYZ | ZMR_FVF_DIFFUSE, 16, false, false, rgba);
   // Any draw would disable this array again.
   glEnableClientState(GL_NORMAL_ARRAY);
+  ZMR_DeviceGLChanged();
   pDev->SetFVF(ZMR_FVF_XYZ | ZMR_FVF_DIFFUSE);
   EXPECT_EQ(pDev->DrawPrimitiveUPf(GL_TRIANGLE_STRIP, 0, 4, nullptr, 16), -1);
   EXPECT_EQ(pDev->DrawPrimitiveUPi(GL_TRIANGLE_STRIP, 0, 4, nullptr, 16), -1);
@@ -292,7 +296,16 @@ TEST_F(DrawTest, SecondStageUsesItsOwnTablesOnUnitOne) {
   EXPECT_EQ(GetInt(GL_TEXTURE_BINDING_2D), (GLint)tex0.GetId());
   EXPECT_EQ(TexParam(GL_TEXTURE_MAG_FILTER), GL_LINEAR);
   EXPECT_EQ(EnvMode(), GL_MODULATE);
-  // No unit keeps a coordinate array pointing at the caller's memory.
+  // Both units keep their coordinate arrays until a draw without them: then neither has one.
+  for (GLenum unit : {GL_TEXTURE0, GL_TEXTURE1}) {
+    glClientActiveTexture(unit);
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+  }
+  ZMR_DeviceGLChanged();  // the units were switched above, behind the device's back
+  const BYTE red[4] = {255, 0, 0, 255};
+  auto quad = MakeQuad(ZMR_FVF_XYZ | ZMR_FVF_DIFFUSE, 16, false, false, red);
+  pDev->SetFVF(ZMR_FVF_XYZ | ZMR_FVF_DIFFUSE);
+  ASSERT_EQ(pDev->DrawPrimitiveUPf(GL_TRIANGLE_STRIP, 0, 4, quad.data(), 16), 0);
   for (GLenum unit : {GL_TEXTURE0, GL_TEXTURE1}) {
     glClientActiveTexture(unit);
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
@@ -348,6 +361,7 @@ TEST_F(DrawTest, FreeFixedHelperReadsFixedTextureCoordinatesAndBindsNothing) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
   glEnable(GL_TEXTURE_2D);
+  ZMR_DeviceGLChanged();
   const INT format = ZMR_FVF_XYZ | ZMR_FVF_TEX1;
   const BYTE unused[4] = {};
   auto quad = MakeQuad(format, 20, true, true, unused);

@@ -88,22 +88,6 @@ TEST(DeviceCreate, CanBeMadeAgainAfterDestroy) {
   }
 }
 
-TEST(DeviceCreate, TwoDevicesOnOneWindowSystemOutliveEachOther) {
-  ZMR_HWND h1 = ZMR_CreateWindow(DefaultProc, "first", 0, 0);
-  ZMR_HWND h2 = ZMR_CreateWindow(DefaultProc, "second", 0, 0);
-  PZMR_DEVICE p1 = nullptr, p2 = nullptr;
-  ASSERT_EQ(CreateCapturing(h1, &p1).nResult, 0);
-  ASSERT_EQ(CreateCapturing(h2, &p2).nResult, 0);
-  ZMR_DestroyDevice(&p1);
-  // The display stays initialised for the second device.
-  CZmrDevice* p = static_cast<CZmrDevice*>(p2);
-  ZmrEgl_MakeCurrent(p->m_eglDisplay, p->m_eglSurface, p->m_eglContext);
-  p2->Clear(ZMR_CLEAR_COLOR_BUFFER);
-  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
-  EXPECT_EQ(p2->Present(nullptr, nullptr, nullptr, nullptr), 0);
-  ZMR_DestroyDevice(&p2);
-}
-
 TEST(DeviceCreate, Failures) {
   struct Case {
     const char* name;
@@ -129,37 +113,4 @@ TEST(DeviceCreate, Failures) {
   }
   EXPECT_EQ(ZMR_CreateDevice(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
             (INT)0xF0000002);
-}
-
-// A window has one surface: a second device on it is refused, and its tear-down leaves
-// the first device current and drawing.
-TEST(DeviceCreate, SecondDeviceOnTheSameWindowIsRefusedAndTheFirstStillDraws) {
-  ZMR_HWND hWnd = ZMR_CreateWindow(DefaultProc, "shared", 64, 48);
-  ASSERT_NE(hWnd, nullptr);
-  PZMR_DEVICE p1 = nullptr, p2 = (PZMR_DEVICE)&hWnd;
-  ASSERT_EQ(CreateCapturing(hWnd, &p1).nResult, 0);
-  Created second = CreateCapturing(hWnd, &p2);
-  EXPECT_EQ(second.nResult, (INT)0xF0000002);
-  EXPECT_EQ(p2, nullptr);
-  EXPECT_EQ(second.sOut.rfind("Err: ", 0), 0u) << second.sOut;
-  EXPECT_NE(second.sOut.find("eglCreateWindowSurface() Failed\n"), std::string::npos)
-      << second.sOut;
-
-  // No binding made again: the first device draws as it stands.
-  for (INT argb : {(INT)0xFF336699, (INT)0xFFCC2211}) {
-    p1->SetRenderState(ZMR_RS_CLEAR_COLOR, argb);
-    p1->Clear(ZMR_CLEAR_COLOR_BUFFER);
-    GLubyte px[4] = {};
-    glReadPixels(32, 24, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
-    EXPECT_EQ(px[0], (argb >> 16) & 0xFF);
-    EXPECT_EQ(px[1], (argb >> 8) & 0xFF);
-    EXPECT_EQ(px[2], argb & 0xFF);
-    EXPECT_EQ(p1->Present(nullptr, nullptr, nullptr, nullptr), 0);
-  }
-  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
-  ZMR_DestroyDevice(&p1);
-
-  // Once the first is gone the window takes a device again.
-  ASSERT_EQ(CreateCapturing(hWnd, &p2).nResult, 0);
-  ZMR_DestroyDevice(&p2);
 }
