@@ -210,7 +210,8 @@ TEST(ChatPeerProgram, SigintAndSigtermEndItLikeStartClosingTheConnection) {
     EXPECT_TRUE((listener.Peer().Drain(), listener.Peer().Closed()));
 #if defined(ZMR_PLATFORM_SDL2)
     const std::string c = peer.Console();
-    EXPECT_EQ(c.substr(c.size() - 20), "Input Close Success\n") << c;  // the clean-up ran
+    // The clean-up ran (the desktop GL build's device tear-down prints a line after it).
+    EXPECT_NE(c.find("Input Close Success\n"), std::string::npos) << c;
 #endif
   }
 }

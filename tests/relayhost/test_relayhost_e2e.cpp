@@ -132,7 +132,8 @@ TEST_F(RelayHostProgram, SigintAndSigtermEndItLikeStartClosingEveryClient) {
     for (RawClient* c : {&a, &b}) EXPECT_TRUE((c->Drain(), c->Closed()));
 #if defined(ZMR_PLATFORM_SDL2)
     const std::string c = s.Console();
-    EXPECT_EQ(c.substr(c.size() - 20), "Input Close Success\n") << c;  // the clean-up ran
+    // The clean-up ran (the desktop GL build's device tear-down prints a line after it).
+    EXPECT_NE(c.find("Input Close Success\n"), std::string::npos) << c;
 #endif
   }
 }
