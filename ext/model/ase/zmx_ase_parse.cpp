@@ -246,7 +246,7 @@ void AseParser::NodeTm(ZMXASE_SCN_GEO& g) {
       if (!t.Is(ZMXASE_TM_ROW0 + r)) continue;
       FLOAT a = 0, b = 0, c = 0;
       AseScan(t).Word().Flt(a).Flt(b).Flt(c);
-      FLOAT* row = &g.mtTm._11 + 4 * r;
+      FLOAT* row = &g.mtTm._11 + (ptrdiff_t)4 * r;
       row[0] = a;
       row[1] = b;
       row[2] = c;

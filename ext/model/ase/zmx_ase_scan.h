@@ -148,7 +148,7 @@ struct AseScan {
         {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f},
         {-1e0f, -1e1f, -1e2f, -1e3f, -1e4f, -1e5f, -1e6f, -1e7f, -1e8f},
     };
-    char c = q < e ? *q : 0;
+    char c = q < e ? *q : '\0';
     bool neg = c == '-';
     q += neg | (c == '+');
     uint64_t m = 0;
@@ -160,7 +160,7 @@ struct AseScan {
       frac = (int)(d - f);
       digits += frac;
     }
-    char after = d < e ? (char)(*d | 0x20) : 0;
+    char after = (char)(d < e ? (*d | 0x20) : 0);
     if (digits > 0 && digits <= 15 && frac <= 8 && after != 'e' && after != 'x') {
       // Digits below 2^24 and 10^frac are both exact in a float, and IEEE division rounds
       // their quotient correctly: one float division. Else the double one above.

@@ -78,7 +78,7 @@ inline int DigitCount(uint32_t v) {
 template <int N>
 inline void Pairs(char* end, uint32_t v) {
   if constexpr (N == 2) {
-    memcpy(end - 2, kTwoDigits + 2 * v, 2);
+    memcpy(end - 2, kTwoDigits + 2 * (size_t)v, 2);
   } else if constexpr (N > 2) {
     constexpr uint32_t half = N == 4 ? 100 : N == 6 ? 10000 : 1000000;
     constexpr int low = N == 4 ? 2 : N == 6 ? 4 : 6;
@@ -97,7 +97,7 @@ inline char* PutScaled(char* p, bool minus, uint64_t q, int width) {
   const int len = DigitCount(whole) + (P ? P + 1 : 0) + minus;
   const int pad = width > len ? width - len : 0;
   if (width <= 16)  // one store for the dump's widths; the digits go over the rest
-    memcpy(p, "                ", 16);
+    memset(p, ' ', 16);
   else
     memset(p, ' ', (size_t)pad);
   char* end = p + pad + len;
@@ -193,7 +193,7 @@ class AstOut {
   // n values, one blank between them.
   template <int P>
   AstOut& Fixed(const FLOAT* v, int n, int width) {
-    char* p = Room(5 * 48);
+    char* p = Room(kLineRoom);
     for (int i = 0; i < n; ++i) {
       if (i) *p++ = ' ';
       p = PutFixed<P>(p, v[i], width);
@@ -203,7 +203,7 @@ class AstOut {
   }
   // One key line, "\t%4d" and count values " %12.6f", in one piece.
   void Key(const ZMXASE_KEY& k, int count) {
-    char* p = Room(5 * 48);
+    char* p = Room(kLineRoom);
     *p++ = '\t';
     p = ZmxAst_PutInt(p, k.nF, 4);
     for (int i = 0; i < count; ++i) {
@@ -230,6 +230,7 @@ class AstOut {
 
  private:
   static const size_t kLineMax = 512;
+  static const size_t kLineRoom = 240;  // five numbers of at most 47 characters and blanks
   // Where n more characters go, after writing out what is there if they do not fit.
   char* Room(size_t n) {
     if (m_nLen + n > sizeof(m_sBuf)) Flush();
