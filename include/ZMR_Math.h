@@ -58,8 +58,10 @@ inline void RowTimesRows(FLOAT* o, const FLOAT* a, const FLOAT* b) {
 // quaternion would all compile so; deleted overloads on this test refuse them.
 template <class T, class Self, size_t N, class E>
 constexpr bool ShortArray() {
+  // clang-tidy weighs the sizeof for a pointer T too, which the first test has refused.
   return std::is_class<T>::value && !std::is_base_of<Self, T>::value &&
-         std::is_convertible<const T&, const E*>::value && sizeof(T) < N * sizeof(E);
+         std::is_convertible<const T&, const E*>::value &&
+         sizeof(T) < N * sizeof(E);  // NOLINT(bugprone-sizeof-expression)
 }
 // Enables a deleted overload where N elements of any E are read: taking the class as it
 // is, it wins over the conversion to a pointer.
@@ -598,9 +600,12 @@ class ZMXCOLOR : public ZMXDetail::Components<ZMXCOLOR, ZMR_COLORF, FLOAT, 4, ZM
   operator DWORD() const { return ToByte(a) << 24 | ToByte(r) << 16 | ToByte(g) << 8 | ToByte(b); }
 
  private:
-  // NaN fails both tests and becomes 0.
+  // NaN fails both tests and becomes 0. The byte is the single-precision sum v * 255 + 0.5
+  // truncated, which lround would not give where that sum rounds up to a whole number.
   static DWORD ToByte(FLOAT v) {
-    return v >= 1.0f ? 255u : v > 0 ? (DWORD)(v * 255.0f + 0.5f) : 0u;
+    return v >= 1.0f ? 255u
+           : v > 0   ? (DWORD)(v * 255.0f + 0.5f)  // NOLINT(bugprone-incorrect-roundings)
+                     : 0u;
   }
 };
 
@@ -804,7 +809,7 @@ inline ZMXMATRIX* ZMXMATRIX::Inverse(const ZMXMATRIX* p, BOOL bAffine) {
   // Cofactors by pair products of the transposed source, no pivoting.
   FLOAT t[16], c[16], q[12];
   const FLOAT* s = *p;
-  for (int i = 0; i < 4; ++i) {
+  for (size_t i = 0; i < 4; ++i) {
     t[i] = s[4 * i];
     t[i + 4] = s[4 * i + 1];
     t[i + 8] = s[4 * i + 2];
@@ -994,7 +999,7 @@ inline FLOAT ZMXPlaneDotCoord(const ZMXPLANE* plane, const ZMXVECTOR3* p) {
 // ---------------------------------------------------------------- layouts
 
 #define ZMX_LAYOUT(T, R, E, N)                                                             \
-  static_assert(sizeof(T) == sizeof(R) && sizeof(R) == N * sizeof(E), #T " size");         \
+  static_assert(sizeof(T) == sizeof(R) && sizeof(R) == (N) * sizeof(E), #T " size");       \
   static_assert(std::is_trivially_copyable<T>::value && std::is_standard_layout<T>::value, \
                 #T " layout");
 ZMX_LAYOUT(ZMXVECTOR2S, ZMR_SHORT2, SHORT, 2)
