@@ -116,7 +116,7 @@ INT KzImg_LoadQmt(BYTE** pixels, INT* format, INT* type, INT* width, INT* height
   BYTE header[QMT_FIELDS * 4] = {};
   INT f[QMT_FIELDS];
   in.ReadAt(0, header, sizeof header);
-  for (int i = 0; i < QMT_FIELDS; ++i) f[i] = (INT)KzImg_Le32(header + i * 4);
+  for (size_t i = 0; i < QMT_FIELDS; ++i) f[i] = (INT)KzImg_Le32(header + i * 4);
 
   // The header is trusted only as far as the file backs it: the upload reads
   // width x height pixels of the size that format and type imply. The pixel count

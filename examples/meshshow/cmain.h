@@ -11,10 +11,10 @@ class CMain : public CAppZmr {
  public:
   CMain();
 
-  virtual INT Init();
-  virtual INT Destroy();
-  virtual INT FrameMove();
-  virtual INT Render();
+  INT Init() override;
+  INT Destroy() override;
+  INT FrameMove() override;
+  INT Render() override;
 
   // One frame's update after the pause: run limit, frame-rate line, keys, camera and
   // models. FrameMove is the pause followed by this.

@@ -64,7 +64,7 @@ class CZmxGrid : public CZmxLines<72> {
     for (int i = 0; i < 8; ++i) {
       FLOAT k = 16.0f * (FLOAT)(i + 1);
       DWORD c = (i & 1) ? 0xFF999999 : 0xFF666666;
-      ZmxVtxD* v = m_pVtx + 8 * i;
+      ZmxVtxD* v = m_pVtx + (size_t)8 * i;
       v[0] = ZmxVtxD(-E, k, Z, c);
       v[1] = ZmxVtxD(E, k, Z, c);
       v[2] = ZmxVtxD(-E, -k, Z, c);

@@ -1,1 +1,1 @@
-zmr_fuzz(fuzz_util_str SOURCES ${CMAKE_CURRENT_LIST_DIR}/util_str_fuzz.cpp LIBS zmr20)
+zmr_fuzz(fuzz_util_str SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_util_str.cpp LIBS zmr20)

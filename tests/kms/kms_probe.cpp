@@ -2,7 +2,7 @@
 // (640 x 480 unless told) whose colour tells what the input object reads, green while a key
 // slot is held and blue otherwise. Prints "ready" once the first frame is shown, "key <slot>"
 // when a slot goes down and "touch <x> <y>" (window pixels) when the touch goes down; ends
-// on START.
+// on START, printing "frames <n> in <ms> ms" (what a clear and a present cost).
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
       ZMX_CreateInput(nullptr, &pInput, pDev, hWnd, nullptr, nullptr) < 0)
     return 1;
   bool bReady = false;
+  DWORD nStart = 0, nFrames = 0;
   for (;;) {
     ZMR_MSG msg;
     while (ZMR_PeekMessage(&msg)) ZMR_DispatchMessage(&msg);
@@ -45,10 +46,15 @@ int main(int argc, char** argv) {
     pDev->Clear(ZMR_CLEAR_COLOR_BUFFER | ZMR_CLEAR_DEPTH_BUFFER);
     pDev->EndScene();
     pDev->Present(nullptr, nullptr, nullptr, nullptr);
-    if (!bReady) std::printf("ready\n");
+    if (!bReady) {
+      std::printf("ready\n");
+      nStart = ZMR_GetTickCount();
+    }
     bReady = true;
+    ++nFrames;
     std::fflush(stdout);
   }
+  std::printf("frames %u in %u ms\n", (unsigned)nFrames, (unsigned)(ZMR_GetTickCount() - nStart));
   ZMX_DestroyInput(&pInput);
   ZMR_DestroyDevice(&pDev);
   ZMR_Close();
