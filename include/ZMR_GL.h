@@ -96,6 +96,17 @@ ZMR_API void ZMR_glPointParameterxv(GLenum pname, const GLfixed* params);
 ZMR_API void ZMR_glPointSizePointerOES(GLenum type, GLsizei stride, const GLvoid* pointer);
 ZMR_API void ZMR_glLoadPaletteFromModelViewMatrixOES(void);
 
+// Vertex arrays and draws: GL_FIXED arrays, which desktop GL lacks, are kept by the layer
+// and handed to GL as floats at each draw, read as OpenGL ES reads them (stride 0 packs
+// each array by itself). Fixed-point data in a buffer object is refused with "It is only
+// supported on the TVK.", as is a draw of fixed arrays by indices in one.
+ZMR_API void ZMR_glVertexPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer);
+ZMR_API void ZMR_glNormalPointer(GLenum type, GLsizei stride, const GLvoid* pointer);
+ZMR_API void ZMR_glColorPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer);
+ZMR_API void ZMR_glTexCoordPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer);
+ZMR_API void ZMR_glDrawArrays(GLenum mode, GLint first, GLsizei count);
+ZMR_API void ZMR_glDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices);
+
 // Fixed-point forms over the float functions. Enumerated and boolean values (fog mode,
 // texture environment and combine modes, wrap and filter modes, mipmap generation, two-sided
 // lighting, point-sprite coordinate replacement) pass unconverted; vector forms read as many
@@ -234,6 +245,12 @@ ZMR_API INT FindExtension(const char* sName, const char* sList);
 #define glPointParameterxv ZMR_glPointParameterxv
 #define glPointSizePointerOES ZMR_glPointSizePointerOES
 #define glLoadPaletteFromModelViewMatrixOES ZMR_glLoadPaletteFromModelViewMatrixOES
+#define glVertexPointer ZMR_glVertexPointer
+#define glNormalPointer ZMR_glNormalPointer
+#define glColorPointer ZMR_glColorPointer
+#define glTexCoordPointer ZMR_glTexCoordPointer
+#define glDrawArrays ZMR_glDrawArrays
+#define glDrawElements ZMR_glDrawElements
 #define glAlphaFuncx ZMR_glAlphaFuncx
 #define glClearColorx ZMR_glClearColorx
 #define glClearDepthx ZMR_glClearDepthx

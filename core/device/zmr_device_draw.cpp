@@ -2,8 +2,6 @@
 // and the free draw helpers.
 #include "ZMR_GL.h"
 
-#include <cstring>
-#include <vector>
 
 #include "device/zmr_device.h"
 #include "device/zmr_device_state.h"
@@ -46,67 +44,6 @@ const BYTE* BindVertexArrays(INT nFormat, GLenum type, const void* pVtx, INT nSt
   return cursor;
 }
 
-#if ZMR_GL_DESKTOP
-// Desktop GL has no GL_FIXED arrays. The vertices that a fixed-point draw reads are copied,
-// their fixed positions, normals and (where fixed) texture coordinates as floats, into a
-// scratch array that keeps its size for the next draw; the layout and stride stay the same.
-std::vector<BYTE> g_fixedScratch;
-
-// How many vertices a draw reads: up to the largest index, or to the last of the range.
-INT VerticesRead(INT nFirst, INT nCount, const void* pIdx, bool bIndexed) {
-  if (nCount <= 0) return 0;
-  if (!bIndexed) return nFirst < 0 ? 0 : nFirst + nCount;
-  const uint16_t* idx = static_cast<const uint16_t*>(pIdx);
-  uint16_t nMax = 0;
-  for (INT i = 0; i < nCount; ++i) nMax = idx[i] > nMax ? idx[i] : nMax;
-  return (INT)nMax + 1;
-}
-
-void FixedFieldToFloat(BYTE* p, INT nValues) {
-  for (INT i = 0; i < nValues; ++i, p += 4) {
-    INT x;
-    std::memcpy(&x, p, 4);
-    const FLOAT f = (FLOAT)x / 65536.0f;
-    std::memcpy(p, &f, 4);
-  }
-}
-
-const void* FixedToFloat(INT nFormat, bool bFixedTexCoord, const void* pVtx, INT& nStride,
-                         INT nVertices) {
-  const size_t nNormal = (nFormat & ZMR_FVF_NORMAL) ? 12 : 0;
-  const size_t nDiffuse = (nFormat & ZMR_FVF_DIFFUSE) ? 4 : 0;
-  const size_t nTexCoord = (nFormat & ZMR_FVF_TEX1) ? 8 : 0;
-  const size_t nSize = 12 + nNormal + nDiffuse + nTexCoord;
-  if (nStride == 0) nStride = (INT)nSize;
-  const size_t nNeed = (size_t)nVertices * (size_t)nStride;
-  if (g_fixedScratch.size() < nNeed) g_fixedScratch.resize(nNeed);
-  const BYTE* src = static_cast<const BYTE*>(pVtx);
-  BYTE* dst = g_fixedScratch.data();
-  for (INT i = 0; i < nVertices; ++i, src += nStride, dst += nStride) {
-    std::memcpy(dst, src, nSize);
-    FixedFieldToFloat(dst, 3);
-    if (nNormal) FixedFieldToFloat(dst + 12, 3);
-    if (nTexCoord && bFixedTexCoord) FixedFieldToFloat(dst + 12 + nNormal + nDiffuse, 2);
-  }
-  return g_fixedScratch.data();
-}
-
-// The vertices as GL can take them: fixed-point ones as floats.
-const void* DrawableVertices(INT nFormat, GLenum& type, bool bFixedTexCoord, INT nFirst, INT nCount,
-                             const void* pIdx, bool bIndexed, const void* pVtx, INT& nStride) {
-  if (type != GL_FIXED) return pVtx;
-  type = GL_FLOAT;
-  return FixedToFloat(nFormat, bFixedTexCoord, pVtx, nStride,
-                      VerticesRead(nFirst, nCount, pIdx, bIndexed));
-}
-#else
-// OpenGL ES takes fixed-point arrays itself.
-const void* DrawableVertices(INT, GLenum&, bool, INT, INT, const void*, bool, const void* pVtx,
-                             INT&) {
-  return pVtx;
-}
-#endif
-
 // Binds a stage's texture on its unit with that stage's addressing, filters and combine mode.
 void ApplyStage(INT nStage, UINT nName, const BYTE* pTexCoord, INT nStride) {
   ZmrGlShadow_ActiveTexture(nStage);
@@ -130,7 +67,6 @@ INT DeviceDrawUP(GLenum type, INT nMode, INT nFirst, INT nCount, const void* pId
   const UINT nName0 = TextureName(g_zmrDev.pTexture[0]);
   const UINT nName1 = TextureName(g_zmrDev.pTexture[1]);
 
-  pVtx = DrawableVertices(nFormat, type, false, nFirst, nCount, pIdx, bIndexed, pVtx, nStride);
   const BYTE* pTexCoord = BindVertexArrays(nFormat, type, pVtx, nStride);
   const bool bStage0 = (nFormat & ZMR_FVF_TEX1) && nName0;
   const bool bStage1 = bStage0 && nName1;
@@ -150,7 +86,6 @@ INT DeviceDrawUP(GLenum type, INT nMode, INT nFirst, INT nCount, const void* pId
 INT FreeDrawUP(INT nFormat, GLenum type, INT nMode, INT nFirst, INT nCount, const void* pIdx,
                bool bIndexed, const void* pVtx, INT nStride) {
   if (!IsDrawable(nFormat, pIdx, bIndexed, pVtx, nStride)) return ZMR_EFAIL;
-  pVtx = DrawableVertices(nFormat, type, true, nFirst, nCount, pIdx, bIndexed, pVtx, nStride);
   const BYTE* pTexCoord = BindVertexArrays(nFormat, type, pVtx, nStride);
   // Texture coordinates on the client-active unit only.
   const bool bTexCoord = nFormat & ZMR_FVF_TEX1;

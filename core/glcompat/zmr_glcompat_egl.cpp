@@ -103,7 +103,9 @@ ZMR_HANDLE ZMR_eglCreateContext(ZMR_HANDLE display, ZMR_HANDLE, ZMR_HANDLE, cons
 BOOL ZMR_eglMakeCurrent(ZMR_HANDLE display, ZMR_HANDLE, ZMR_HANDLE, ZMR_HANDLE context) {
   ZMR_HWND hWnd = WindowOf(display);
   if (!hWnd) return 0;
+  const bool bOther = context != ZmrPlat_GlCurrentContext();
   if (!ZmrPlat_GlMakeCurrent(hWnd, context)) return Fail(ZMR_EGL_BAD_CONTEXT);
+  if (bOther) ZmrGl_ForgetArrays();
   return 1;
 }
 

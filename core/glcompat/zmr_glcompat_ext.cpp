@@ -131,7 +131,10 @@ void ZMR_glActiveTexture(GLenum texture) {
   if (auto f = Found<PFNGLACTIVETEXTUREARBPROC>(EXT_ACTIVE_TEXTURE)) f(texture);
 }
 void ZMR_glClientActiveTexture(GLenum texture) {
-  if (auto f = Found<PFNGLCLIENTACTIVETEXTUREARBPROC>(EXT_CLIENT_ACTIVE_TEXTURE)) f(texture);
+  if (auto f = Found<PFNGLCLIENTACTIVETEXTUREARBPROC>(EXT_CLIENT_ACTIVE_TEXTURE)) {
+    f(texture);
+    ZmrGl_NoteClientActive(texture);
+  }
 }
 void ZMR_glCompressedTexImage2D(GLenum target, GLint level, GLenum internalformat, GLsizei width,
                                 GLsizei height, GLint border, GLsizei imageSize,

@@ -231,7 +231,9 @@ void ZMR_glGetFixedv(GLenum pname, GLfixed* params) {
   }
   GLfloat v[16] = {};  // the longest other state, a matrix
   glGetFloatv(pname, v);
-  for (INT i = 0, n = StateCount(pname); i < n; ++i) params[i] = ParamToX(pname, v[i]);
+  // OpenGL ES answers every state here in 16.16, enumerated and boolean ones too (a fog
+  // mode of GL_EXP2 reads 0x0801 * 65536), unlike the texture queries below.
+  for (INT i = 0, n = StateCount(pname); i < n; ++i) params[i] = ZmrGl_DToXSaturated(v[i]);
 }
 void ZMR_glGetLightxv(GLenum light, GLenum pname, GLfixed* params) {
   GetVectorX<glGetLightfv>(light, pname, params);

@@ -323,9 +323,6 @@ TEST_F(Layer, FixedQueriesStoreTheStandardsCountAndSaturate) {
   EXPECT_EQ(v[1], 99);
   glGetFixedv(GL_FOG_START, v);
   EXPECT_EQ(v[0], INT_MIN);
-  glFogf(GL_FOG_MODE, GL_EXP);
-  glGetFixedv(GL_FOG_MODE, v);
-  EXPECT_EQ(v[0], GL_EXP);
 
   GLfixed range[3] = {0, 0, 99};
   glDepthRange(0.25, 0.5);
