@@ -132,10 +132,7 @@ void ZMR_glActiveTexture(GLenum texture) {
   if (auto f = Found<PFNGLACTIVETEXTUREARBPROC>(EXT_ACTIVE_TEXTURE)) f(texture);
 }
 void ZMR_glClientActiveTexture(GLenum texture) {
-  if (auto f = Found<PFNGLCLIENTACTIVETEXTUREARBPROC>(EXT_CLIENT_ACTIVE_TEXTURE)) {
-    f(texture);
-    ZmrGl_NoteClientActive(texture);
-  }
+  if (auto f = Found<PFNGLCLIENTACTIVETEXTUREARBPROC>(EXT_CLIENT_ACTIVE_TEXTURE)) f(texture);
 }
 namespace {
 
