@@ -2,7 +2,6 @@
 // and the free draw helpers.
 #include "ZMR_GL.h"
 
-
 #include "device/zmr_device.h"
 #include "device/zmr_device_state.h"
 #include "device/zmr_gl_shadow.h"

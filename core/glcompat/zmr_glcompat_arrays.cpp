@@ -28,7 +28,13 @@ struct FixedArray {
 
 enum { ARRAY_VERTEX, ARRAY_NORMAL, ARRAY_COLOR, ARRAY_TEXCOORD0 };
 FixedArray g_arrays[ARRAY_TEXCOORD0 + kUnits];
-INT g_nClientUnit = 0;
+
+// The client-active unit, as GL holds it.
+INT ClientUnit() {
+  GLint n = GL_TEXTURE0;
+  glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE, &n);
+  return n - (GLint)GL_TEXTURE0;
+}
 INT g_nFixed = 0;  // how many arrays hold fixed-point pointers
 
 // Whether the layer takes the pointer (a fixed-point one in the program's memory). Fixed-point
@@ -72,7 +78,7 @@ const GLfloat* Floats(FixedArray& a, INT nVertices) {
 // Hands GL the fixed arrays that are enabled as floats for a draw of nVertices vertices.
 void ConvertFixedArrays(INT nVertices) {
   if (nVertices <= 0) return;
-  const INT nClientUnit = g_nClientUnit;
+  const INT nClientUnit = ClientUnit();
   static const GLenum kArray[3] = {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY};
   for (INT i = ARRAY_VERTEX; i <= ARRAY_COLOR; ++i) {
     FixedArray& a = g_arrays[i];
@@ -105,15 +111,9 @@ INT MaxIndexPlusOne(GLsizei count, GLenum type, const void* indices) {
 
 }  // namespace
 
-void ZmrGl_NoteClientActive(GLenum texture) {
-  const INT u = (INT)texture - (INT)GL_TEXTURE0;
-  if (u >= 0 && u < kUnits) g_nClientUnit = u;
-}
-
 void ZmrGl_ForgetArrays() {
   for (FixedArray& a : g_arrays) a.bFixed = false;
   g_nFixed = 0;
-  g_nClientUnit = 0;
 }
 
 void ZMR_glVertexPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer) {
@@ -128,7 +128,8 @@ void ZMR_glColorPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* p
     glColorPointer(size, type, stride, pointer);
 }
 void ZMR_glTexCoordPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer) {
-  if (!Record(ARRAY_TEXCOORD0 + g_nClientUnit, size, type, stride, pointer))
+  const INT u = ClientUnit();
+  if (u < 0 || u >= kUnits || !Record(ARRAY_TEXCOORD0 + u, size, type, stride, pointer))
     glTexCoordPointer(size, type, stride, pointer);
 }
 

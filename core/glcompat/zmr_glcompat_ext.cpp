@@ -3,6 +3,7 @@
 // through them, FindExtension, and the entry points the desktop cannot serve.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "ZMR_Util.h"
 #include "glcompat/zmr_glcompat_local.h"
@@ -131,14 +132,77 @@ void ZMR_glActiveTexture(GLenum texture) {
   if (auto f = Found<PFNGLACTIVETEXTUREARBPROC>(EXT_ACTIVE_TEXTURE)) f(texture);
 }
 void ZMR_glClientActiveTexture(GLenum texture) {
-  if (auto f = Found<PFNGLCLIENTACTIVETEXTUREARBPROC>(EXT_CLIENT_ACTIVE_TEXTURE)) {
-    f(texture);
-    ZmrGl_NoteClientActive(texture);
-  }
+  if (auto f = Found<PFNGLCLIENTACTIVETEXTUREARBPROC>(EXT_CLIENT_ACTIVE_TEXTURE)) f(texture);
 }
+namespace {
+
+// OpenGL ES's paletted formats (core in 1.1), which desktop GL lacks: 16 or 256 palette
+// entries of a 3, 4 or 2-byte format, then 4 or 8-bit indices for each level the call
+// carries (level -n carries levels 0 to n), the first texel of a byte in its high nibble.
+struct Palette {
+  GLenum internalformat;
+  INT nBits;
+  INT nEntryBytes;
+  GLenum format, type;
+};
+const Palette kPalettes[] = {
+    {0x8B90, 4, 3, GL_RGB, GL_UNSIGNED_BYTE},
+    {0x8B91, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE},
+    {0x8B92, 4, 2, GL_RGB, GL_UNSIGNED_SHORT_5_6_5},
+    {0x8B93, 4, 2, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4},
+    {0x8B94, 4, 2, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1},
+    {0x8B95, 8, 3, GL_RGB, GL_UNSIGNED_BYTE},
+    {0x8B96, 8, 4, GL_RGBA, GL_UNSIGNED_BYTE},
+    {0x8B97, 8, 2, GL_RGB, GL_UNSIGNED_SHORT_5_6_5},
+    {0x8B98, 8, 2, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4},
+    {0x8B99, 8, 2, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1},
+};
+
+// Decodes every level into uncompressed uploads; false when the data is shorter than the
+// levels need (nothing is uploaded then).
+bool UploadPaletted(const Palette& pal, GLenum target, GLint level, GLsizei width, GLsizei height,
+                    GLint border, GLsizei imageSize, const BYTE* data) {
+  const size_t nPalette = (size_t)(1 << pal.nBits) * (size_t)pal.nEntryBytes;
+  if (level > 0 || width <= 0 || height <= 0 || !data || (size_t)imageSize < nPalette) return false;
+  size_t nNeed = nPalette;
+  for (GLint l = 0; l <= -level; ++l) {
+    const size_t w = (size_t)(width >> l > 0 ? width >> l : 1),
+                 h = (size_t)(height >> l > 0 ? height >> l : 1);
+    nNeed += (w * h * (size_t)pal.nBits + 7) / 8;
+  }
+  if ((size_t)imageSize < nNeed) return false;
+  std::vector<BYTE> texels;
+  const BYTE* idx = data + nPalette;
+  GLint nAlignment = 4;
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &nAlignment);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (GLint l = 0; l <= -level; ++l) {
+    const GLsizei w = width >> l > 0 ? width >> l : 1, h = height >> l > 0 ? height >> l : 1;
+    const size_t n = (size_t)w * (size_t)h;
+    texels.resize(n * (size_t)pal.nEntryBytes);
+    for (size_t i = 0; i < n; ++i) {
+      const INT e = pal.nBits == 8 ? idx[i] : (i & 1) ? idx[i / 2] & 0xF : idx[i / 2] >> 4;
+      std::memcpy(&texels[i * (size_t)pal.nEntryBytes], data + (size_t)e * (size_t)pal.nEntryBytes,
+                  (size_t)pal.nEntryBytes);
+    }
+    glTexImage2D(target, l, (GLint)pal.format, w, h, border, pal.format, pal.type, texels.data());
+    idx += (n * (size_t)pal.nBits + 7) / 8;
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, nAlignment);
+  return true;
+}
+
+}  // namespace
+
 void ZMR_glCompressedTexImage2D(GLenum target, GLint level, GLenum internalformat, GLsizei width,
                                 GLsizei height, GLint border, GLsizei imageSize,
                                 const GLvoid* data) {
+  for (const Palette& pal : kPalettes)
+    if (pal.internalformat == internalformat) {
+      UploadPaletted(pal, target, level, width, height, border, imageSize,
+                     static_cast<const BYTE*>(data));
+      return;
+    }
   if (auto f = Found<PFNGLCOMPRESSEDTEXIMAGE2DARBPROC>(EXT_COMPRESSED_TEX_IMAGE_2D))
     f(target, level, internalformat, width, height, border, imageSize, data);
 }

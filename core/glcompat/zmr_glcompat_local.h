@@ -15,9 +15,8 @@ typedef void* (*ZmrGl_Lookup)(const char* sName);
 // is missing or the context is older than GL 1.2; the pointers found stay stored either way.
 INT ZmrGl_LoadExtensions(ZmrGl_Lookup pLookup);
 
-// The layer's fixed-point arrays (zmr_glcompat_arrays.cpp): the client-active unit that
-// glClientActiveTexture chose, and a new context, whose arrays hold nothing yet.
-void ZmrGl_NoteClientActive(GLenum texture);
+// The layer's fixed-point arrays (zmr_glcompat_arrays.cpp) forget what they kept: a new
+// context's arrays hold nothing yet.
 void ZmrGl_ForgetArrays();
 
 // "It is only supported on the TVK."; the result of the print.

@@ -185,3 +185,36 @@ TEST_F(Fidelity, AProgramsFixedPointArraysDraw) {
   glDisableClientState(GL_COLOR_ARRAY);
   ZMR_DeviceGLChanged();
 }
+
+// A paletted texture (4-bit indices, RGBA8 palette, two levels) draws its palette colours.
+TEST_F(Fidelity, PalettedTexturesDrawTheirPaletteColours) {
+  std::vector<GLubyte> data(16 * 4, 0);
+  const GLubyte red[4] = {255, 0, 0, 255}, blue[4] = {0, 0, 255, 255};
+  std::memcpy(&data[1 * 4], red, 4);
+  std::memcpy(&data[2 * 4], blue, 4);
+  data.insert(data.end(), {0x12, 0x12, 0x21, 0x21});  // level 0, 2 by 4: red, blue / blue, red rows
+  data.push_back(0x20);                               // level 1, 1 by 2
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glCompressedTexImage2D(GL_TEXTURE_2D, -1, 0x8B91 /* GL_PALETTE4_RGBA8_OES */, 2, 4, 0,
+                         (GLsizei)data.size(), data.data());
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+  glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  glEnable(GL_TEXTURE_2D);
+  const GLfloat quad[8] = {-1, -1, 1, -1, -1, 1, 1, 1}, uv[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glVertexPointer(2, GL_FLOAT, 0, quad);
+  glTexCoordPointer(2, GL_FLOAT, 0, uv);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  EXPECT_EQ(RgbAt(kScnW / 4, kScnH / 8), (Rgb{255, 0, 0}));
+  EXPECT_EQ(RgbAt(kScnW * 3 / 4, kScnH / 8), (Rgb{0, 0, 255}));
+  EXPECT_EQ(RgbAt(kScnW / 4, kScnH * 7 / 8), (Rgb{0, 0, 255}));
+  glDisable(GL_TEXTURE_2D);
+  glDeleteTextures(1, &tex);
+  ZMR_DeviceGLChanged();
+}
