@@ -10,9 +10,9 @@
 #include "display/zmr_egl.h"
 
 // Callers fill these records as plain runs of 32-bit values.
-static_assert(sizeof(ZMR_FOG) == 7 * 4, "ZMR_FOG layout");
-static_assert(sizeof(ZMR_LIGHT) == 25 * 4, "ZMR_LIGHT layout");
-static_assert(sizeof(ZMR_MATERIAL) == 18 * 4, "ZMR_MATERIAL layout");
+static_assert(sizeof(ZMR_FOG) == 7 * sizeof(INT), "ZMR_FOG layout");
+static_assert(sizeof(ZMR_LIGHT) == 25 * sizeof(INT), "ZMR_LIGHT layout");
+static_assert(sizeof(ZMR_MATERIAL) == 18 * sizeof(INT), "ZMR_MATERIAL layout");
 
 namespace {
 
@@ -194,8 +194,8 @@ INT CZmrDevice::SetRenderState(INT nState, INT nValue) {
     case ZMR_RS_CLEAR_COLOR: {
       const DWORD c = (DWORD)nValue;
       const FLOAT k = 1.0f / 255.0f;
-      const FLOAT rgba[4] = {((c >> 16) & 0xFF) * k, ((c >> 8) & 0xFF) * k, (c & 0xFF) * k,
-                             ((c >> 24) & 0xFF) * k};
+      const FLOAT rgba[4] = {FLOAT((c >> 16) & 0xFF) * k, FLOAT((c >> 8) & 0xFF) * k,
+                             FLOAT(c & 0xFF) * k, FLOAT((c >> 24) & 0xFF) * k};
       SetClearColor(rgba);
       break;
     }

@@ -25,7 +25,7 @@ class CZmrDevice : public IZMR_Device {
   // Nulls the handles and slots and resets the per-device part of the rendering state.
   CZmrDevice();
   // Runs Release().
-  virtual ~CZmrDevice();
+  ~CZmrDevice() override;
 
   // Display set-up and tear-down, extension lookup (zmr_device_create.cpp).
   INT Create(ZMR_HANDLE hWnd, ZMR_HANDLE p2, ZMR_HANDLE p3, ZMR_HANDLE p4);

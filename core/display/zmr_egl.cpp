@@ -126,12 +126,12 @@ ZMR_HANDLE ZmrEgl_CreateContext(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglConfig) {
 
 BOOL ZmrEgl_MakeCurrent(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglSurface, ZMR_HANDLE eglContext) {
   if (!eglDisplay) return 0;
-  return eglMakeCurrent(eglDisplay, eglSurface, eglSurface, eglContext);
+  return eglMakeCurrent(eglDisplay, eglSurface, eglSurface, eglContext) == EGL_TRUE;
 }
 
 BOOL ZmrEgl_Unbind(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglContext) {
   if (!eglDisplay || !eglContext || eglGetCurrentContext() != eglContext) return 0;
-  return eglMakeCurrent(eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  return eglMakeCurrent(eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT) == EGL_TRUE;
 }
 
 BOOL ZmrEgl_SwapInterval(ZMR_HANDLE eglDisplay, INT nInterval) {
@@ -161,7 +161,7 @@ BOOL ZmrEgl_DestroySurface(ZMR_HANDLE eglDisplay, ZMR_HANDLE eglSurface) {
       break;
     }
   }
-  return eglDestroySurface(eglDisplay, eglSurface);
+  return eglDestroySurface(eglDisplay, eglSurface) == EGL_TRUE;
 }
 
 BOOL ZmrEgl_ReleaseDisplay(ZMR_HWND hWnd, ZMR_HANDLE eglDisplay) {

@@ -5,4 +5,3 @@ set(ZMR_PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/zmr_headless.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../posix/zmr_posix_clock.cpp)
 set(ZMR_PLATFORM_LIBS PkgConfig::EGL)
-set(ZMR_INPUT_READER desktop)  # the fed PC keys and pointer

@@ -9,4 +9,3 @@ set(ZMR_PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/zmr_kms_input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../posix/zmr_posix_clock.cpp)
 set(ZMR_PLATFORM_LIBS PkgConfig::EGL PkgConfig::KMS)
-set(ZMR_INPUT_READER desktop)  # evdev keys as the PC keys, pads and touch through the core

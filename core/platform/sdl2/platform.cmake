@@ -18,4 +18,3 @@ else()
     ${CMAKE_CURRENT_LIST_DIR}/../posix/zmr_posix_clock.cpp)
   set(ZMR_PLATFORM_LIBS PkgConfig::SDL2 PkgConfig::EGL)
 endif()
-set(ZMR_INPUT_READER desktop)  # PC keys, the mouse and a gamepad

@@ -45,7 +45,8 @@ BOOL ZmrPlat_GetEglTarget(ZMR_HWND hWnd, ZmrPlatEglTarget* pTarget) {
     case SDL_SYSWM_X11:
       pTarget->nPlatform = EGL_PLATFORM_X11_KHR;
       pTarget->pNativeDisplay = info.info.x11.display;
-      pTarget->pNativeWindow = (void*)info.info.x11.window;
+      // EGL takes the X window's id itself as the native window handle.
+      pTarget->pNativeWindow = (void*)info.info.x11.window;  // NOLINT(performance-no-int-to-ptr)
       return 1;
 #endif
 #if defined(SDL_VIDEO_DRIVER_WAYLAND)

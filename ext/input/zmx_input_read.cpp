@@ -1,6 +1,6 @@
-// The desktop input reader: PC keys and a gamepad stand in for the buttons, the gamepad's
-// stick for the analog stick and the mouse for the touch screen, read through the core's
-// readings of whichever back end it was built with.
+// The input reader: PC keys (a device's own keys arrive as PC keys) and a gamepad stand in
+// for the buttons, the gamepad's stick for the analog stick and the mouse for the touch
+// screen, read through the core's readings of whichever back end it was built with.
 #include "ZMX_Input.h"
 
 #include <cstdio>
