@@ -58,6 +58,8 @@ uint32_t FbOf(gbm_bo* pBo) {
   if (drmModeAddFB(g_out.fd, gbm_bo_get_width(pBo), gbm_bo_get_height(pBo), 24, 32,
                    gbm_bo_get_stride(pBo), gbm_bo_get_handle(pBo).u32, &nFb) != 0)
     return 0;
+  // The framebuffer id rides in the buffer's user-data pointer itself (ids are never 0).
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   gbm_bo_set_user_data(pBo, (void*)(uintptr_t)nFb, DestroyBoFb);
   return nFb;
 }
