@@ -88,7 +88,8 @@ BOOL ZmrPlat_ReadPadStick(INT* x, INT* y) {
 
 BOOL ZmrPlat_GetEglTarget(ZMR_HWND hWnd, ZmrPlatEglTarget* pTarget) {
   const HeadlessWindow* w = (const HeadlessWindow*)hWnd;
-  *pTarget = {EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr, w->nWidth, w->nHeight};
+  *pTarget = {
+      EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr, w->nWidth, w->nHeight, 0};
   return 1;
 }
 
