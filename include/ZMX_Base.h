@@ -59,7 +59,7 @@ class IZMX_Camera {
 };
 typedef IZMX_Camera* PZMX_CAMERA;
 
-// The device (not owned) must outlive the camera. 0xF0000002 for a null device.
+// The device (not owned) must outlive the camera. ZMR_ECREATE for a null device.
 ZMR_API INT ZMX_CreateCamera(char* sCmd, IZMX_Camera** pOut, ZMR_HANDLE pDev, ZMR_HANDLE p3,
                              ZMR_HANDLE p4, ZMR_HANDLE p5);
 ZMR_API INT ZMX_DestroyCamera(IZMX_Camera** pCam);
@@ -84,7 +84,7 @@ class IZMX_Entity {
 };
 typedef IZMX_Entity* PZMX_ENTITY;
 
-// The name is compared without regard to case; 0xF0000002 for any other name.
+// The name is compared without regard to case; ZMR_ECREATE for any other name.
 ZMR_API INT ZMX_CreateEntity(const char* sName, IZMX_Entity** pOut, ZMR_HANDLE p1, ZMR_HANDLE p2,
                              ZMR_HANDLE p3, ZMR_HANDLE p4);
 ZMR_API INT ZMX_DestroyEntity(IZMX_Entity** pEntity);

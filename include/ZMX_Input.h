@@ -102,7 +102,7 @@ typedef IZMX_Input* PZMX_INPUT;
 
 // p1: the rendering device (may be null), which then hands the object out through
 // GetInput; p2: the window that the input is read for. sCmd, p3 and p4 are not used.
-// 0xF0000002 when the back end cannot be opened.
+// ZMR_ECREATE when the back end cannot be opened.
 ZMR_API INT ZMX_CreateInput(char* sCmd, PZMX_INPUT* pOut, ZMR_HANDLE p1, ZMR_HANDLE p2,
                             ZMR_HANDLE p3, ZMR_HANDLE p4);
 ZMR_API INT ZMX_DestroyInput(PZMX_INPUT* pInput);
@@ -118,11 +118,11 @@ struct ZMXINPUT_RECORD {
 
 ZMR_API INT ZMX_InputOpen(ZMR_HANDLE hWnd);
 ZMR_API INT ZMX_InputClose();
-// Fills the 32 key bytes with 0 or 1; 0xF0000005, writing nothing, when the window is not
+// Fills the 32 key bytes with 0 or 1; ZMR_ENOTREADY, writing nothing, when the window is not
 // the active one.
 ZMR_API INT ZMX_InputReadKey(BYTE* pKey);
 // State 1 while touched, else 0, and the position; all three ZMXINPUT_DEFAULT and
-// 0xF0000005 when the window is not the active one.
+// ZMR_ENOTREADY when the window is not the active one.
 ZMR_API INT ZMX_InputReadTsb(ZMXINPUT_RECORD* pTsb);
 // The analog stick: state 1, x and y in -127..127, x positive to the right and y positive
 // pushed up; a resting stick (within its dead zone) reads exactly (0, 0). -1 and nothing
