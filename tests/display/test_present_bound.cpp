@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "../common/device_capture.h"
@@ -25,6 +26,9 @@ long ResidentKib() {
 }  // namespace
 
 TEST(Present, AnUnpacedFrameLoopKeepsItsMemoryFlat) {
+  // Under a cross build's emulator the 250 frames outlast the test's time limit; the native
+  // builds measure the bound.
+  if (!std::string(ZMR_EMULATOR).empty()) GTEST_SKIP() << "too slow under the emulator";
   ZMR_HWND hWnd = ZMR_CreateWindow(DefaultProc, "unpaced", 640, 480);
   PZMR_DEVICE pDev = nullptr;
   ASSERT_EQ(CreateCapturing(hWnd, &pDev).nResult, 0);
