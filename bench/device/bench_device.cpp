@@ -4,6 +4,9 @@
 // which sets its state once and then only draws. Each pass ends with glFinish so that both
 // pay for the drawing; with the rasteriser on the calling thread the CPU time is the whole
 // cost.
+// On the desktop back end the direct side makes desktop GL's own calls, not the
+// compatibility layer's, which ZMR_GL.h otherwise gives these names.
+#define ZMR_GL_NO_RENAMES
 #include "ZMR_GL.h"
 #include <benchmark/benchmark.h>
 
@@ -13,13 +16,6 @@
 
 #include "ZMR_Base.h"
 #include "../../tests/device/fake_texture.h"
-
-#if ZMR_GL_DESKTOP
-// On the desktop back end the direct side makes desktop GL's own calls, not the
-// compatibility layer's that ZMR_GL.h maps these names onto.
-#undef glActiveTexture
-#undef glClientActiveTexture
-#endif
 
 namespace {
 
