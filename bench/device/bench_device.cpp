@@ -5,7 +5,7 @@
 // pay for the drawing; with the rasteriser on the calling thread the CPU time is the whole
 // cost.
 #include "ZMR_GL.h"
-#include <benchmark/benchmark.h>
+#include "bench_run.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -196,7 +196,5 @@ int main(int argc, char** argv) {
       ->ReportAggregatesOnly(true);
 #endif
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return ZmrBench_Run();
 }
