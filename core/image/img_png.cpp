@@ -128,7 +128,8 @@ bool PngStore(PngJob& job, const BYTE* data, size_t size, size_t* storedSize) {
   memcpy(out, data, idatAt);
   out += idatAt;
   PngPutBe32(out, (uint32_t)idatLen);
-  memcpy(out + 4, "IDAT", 4);
+  static const BYTE IDAT[4] = {'I', 'D', 'A', 'T'};
+  memcpy(out + 4, IDAT, 4);
   out[8] = 0x78;  // deflate with a 32 KiB window
   out[9] = 0x01;  // check bits for the byte before
   out += 10;
