@@ -1,5 +1,5 @@
 // Per-frame work of the camera and the input object.
-#include <benchmark/benchmark.h>
+#include "bench_run.h"
 
 #include "ZMX_Base.h"
 #include "ZMX_Input.h"
@@ -57,4 +57,4 @@ BENCHMARK(BM_InputUpdate);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZMR_BENCHMARK_MAIN()

@@ -8,7 +8,7 @@
 // compatibility layer's, which ZMR_GL.h otherwise gives these names.
 #define ZMR_GL_NO_RENAMES
 #include "ZMR_GL.h"
-#include <benchmark/benchmark.h>
+#include "bench_run.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -184,7 +184,5 @@ int main(int argc, char** argv) {
                                [](benchmark::State& state) { DeviceDraws(state, kSmallDraws, 6); });
   benchmark::RegisterBenchmark("BM_DirectGlSmallDraws", BM_DirectGlSmallDraws);
   benchmark::Initialize(&nArgs, args.data());
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return ZmrBench_Run();
 }

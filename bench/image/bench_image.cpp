@@ -5,7 +5,7 @@
 // with each of its parts. Real files from tests/data, and one large picture of each kind
 // made from a real photo. Medians:
 //   bench_image --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
-#include <benchmark/benchmark.h>
+#include "bench_run.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -435,7 +435,5 @@ int main(int argc, char** argv) {
   g_dir = &dir;
   benchmark::Initialize(&argc, argv);
   RegisterAll();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return ZmrBench_Run();
 }

@@ -1,5 +1,5 @@
 // The math classes side by side with glm on the operations that run every frame.
-#include <benchmark/benchmark.h>
+#include "bench_run.h"
 
 #include <algorithm>
 #include <random>
@@ -171,4 +171,4 @@ BENCHMARK(SLerp_Glm)->ComputeStatistics("min", MinOf);
 BENCHMARK(QuatToMatrix_Zmx)->ComputeStatistics("min", MinOf);
 BENCHMARK(QuatToMatrix_Glm)->ComputeStatistics("min", MinOf);
 
-BENCHMARK_MAIN();
+ZMR_BENCHMARK_MAIN()

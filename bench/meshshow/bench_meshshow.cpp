@@ -3,7 +3,7 @@
 // runtime's start to the first presented frame (window, device, both model loads with
 // their side files, textures), on the back end it was built with (with SDL2, on whatever
 // X server DISPLAY names).
-#include <benchmark/benchmark.h>
+#include "bench_run.h"
 
 #include <unistd.h>
 
@@ -73,7 +73,5 @@ BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   if (!EnterProgramDir()) return 1;
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return ZmrBench_Run();
 }

@@ -12,7 +12,7 @@
 // and 64 times, as text, binary and through assimp, each size in a process of its own,
 // and prints (and writes as CSV) the median time and the peak memory of each; plot it
 // with bench/model/plot_series.py.
-#include <benchmark/benchmark.h>
+#include "bench_run.h"
 
 #include <assimp/cimport.h>
 #include <assimp/scene.h>
@@ -423,8 +423,7 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMicrosecond);
 
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int status = ZmrBench_Run();
   fs::remove_all(dir);
-  return 0;
+  return status;
 }

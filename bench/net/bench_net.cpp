@@ -13,7 +13,7 @@
 // With --smoke, each benchmark runs briefly (CI's check that the benchmark starts and its
 // server relays). The program exits non-zero, saying why, when its server or its clients
 // cannot start.
-#include <benchmark/benchmark.h>
+#include "bench_run.h"
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -351,8 +351,7 @@ int main(int argc, char** argv) {
       ->Arg(63)
       ->Iterations(1)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const int status = ZmrBench_Run(&reporter);
   RelayHost_Cleanup();
-  if (g_bFailed) fprintf(stderr, "bench_net: a benchmark could not start (see its error above)\n");
-  return g_bFailed ? 1 : 0;
+  return status;
 }

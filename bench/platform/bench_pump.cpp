@@ -2,7 +2,7 @@
 // application frame's pump (take at most one message, dispatch it) and one input update,
 // on the back end this program was built with. Headless, also with the pointer moving on
 // every frame (twenty fed moves, merged into one message).
-#include <benchmark/benchmark.h>
+#include "bench_run.h"
 
 #include <cstdio>
 
@@ -64,4 +64,4 @@ BENCHMARK(BM_PumpAndInputUpdateWhilePointerMoves);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZMR_BENCHMARK_MAIN()

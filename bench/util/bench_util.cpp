@@ -1,5 +1,5 @@
 // String routines as the ASE reader and the loaders use them, and a directory walk.
-#include <benchmark/benchmark.h>
+#include "bench_run.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,4 +53,4 @@ BENCHMARK(BM_TreeList)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZMR_BENCHMARK_MAIN()

@@ -5,7 +5,7 @@
 // machine may be shared: compare within one run, with
 //   --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true
 //   --benchmark_report_aggregates_only=true
-#include <benchmark/benchmark.h>
+#include "bench_run.h"
 #include <unistd.h>
 
 #include <assimp/Importer.hpp>
@@ -113,9 +113,8 @@ const bool kRegistered = [] {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int status = ZmrBench_Run();
   std::error_code ec;
   fs::remove_all(OutDir(), ec);
-  return 0;
+  return status;
 }

@@ -40,10 +40,12 @@ class Program {
       : m_sLog(sDir + "/console.txt") {
     m_pid = fork();
     if (m_pid == 0) {
-      FILE* f = fopen(m_sLog.c_str(), "w");
+      // Close-on-exec ("e"): the program holds only its standard descriptors.
+      FILE* f = fopen(m_sLog.c_str(), "we");
       if (!f || chdir(sDir.c_str()) != 0) _exit(127);
       dup2(nStdout >= 0 ? nStdout : fileno(f), 1);
       dup2(fileno(f), 2);
+      if (nStdout > 2) close(nStdout);
       setenv("LC_ALL", "C.UTF-8", 1);
       setenv("XDG_CACHE_HOME", (sDir + "/cache").c_str(), 1);
       std::vector<std::string> command = ProgramCommand(sExe);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <memory>
+#include <zlib.h>
 #include "ZMR_Image.h"
 #include "img_fixture.h"
 
@@ -426,6 +427,108 @@ TEST(Png, SuiteKindsDecodeToTheirDepths) {
     EXPECT_EQ(c.depth, d);
     EXPECT_EQ(0, memcmp(c.bkg, bkg, 3));
     KzImg_Free(pixels);
+  }
+}
+
+// A PNG taken apart into its chunks and put together again with fresh CRCs.
+struct PngChunk {
+  std::string type;
+  Bytes data;
+};
+
+uint32_t Be32(const BYTE* p) { return (uint32_t)p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
+
+std::vector<PngChunk> PngChunks(const Bytes& file) {
+  std::vector<PngChunk> chunks;
+  for (size_t at = 8; at + 12 <= file.size(); at += 12 + chunks.back().data.size()) {
+    uint32_t len = Be32(&file[at]);
+    chunks.push_back({std::string(file.begin() + at + 4, file.begin() + at + 8),
+                      Bytes(file.begin() + at + 8, file.begin() + at + 8 + len)});
+  }
+  return chunks;
+}
+
+Bytes PngFile(const std::vector<PngChunk>& chunks) {
+  Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto put32 = [&](uint32_t v) {
+    file.insert(file.end(), {(BYTE)(v >> 24), (BYTE)(v >> 16), (BYTE)(v >> 8), (BYTE)v});
+  };
+  for (const PngChunk& c : chunks) {
+    put32((uint32_t)c.data.size());
+    size_t body = file.size();
+    file.insert(file.end(), c.type.begin(), c.type.end());
+    file.insert(file.end(), c.data.begin(), c.data.end());
+    put32(crc32(0, &file[body], (uInt)(file.size() - body)));
+  }
+  return file;
+}
+
+// The same image data cut into other chunks, or not quite the same: a small picture decodes
+// exactly as before, and whatever is wrong with its file fails it as before.
+TEST(Png, ImageDataInAnyChunksDecodesAndDamageFails) {
+  ScratchDir dir;
+  std::string source = std::string(ZMR_TESTDATA) + "/images/pngsuite/f00n2c08.png";
+  Decoded expect;
+  BYTE r, g, b;
+  ASSERT_EQ(0, KzImg_LoadPng(&expect.pixels, &expect.w, &expect.h, &expect.d, &r, &g, &b,
+                             source.c_str()));
+  std::vector<PngChunk> chunks = PngChunks(ReadBytes(source));
+  ASSERT_EQ(3u, chunks.size());
+  const Bytes& stream = chunks[1].data;
+  Bytes rows(expect.h * (1 + expect.w * 3));
+  uLongf rowsLen = rows.size();
+  ASSERT_EQ(Z_OK, uncompress(rows.data(), &rowsLen, stream.data(), stream.size()));
+  ASSERT_EQ(rows.size(), rowsLen);
+  auto withRows = [&](size_t n) {  // the rows compressed again, cut or repeated to n bytes
+    Bytes raw(n);
+    for (size_t i = 0; i < n; ++i) raw[i] = rows[i % rows.size()];
+    Bytes out(compressBound(n));
+    uLongf outLen = out.size();
+    compress(out.data(), &outLen, raw.data(), n);
+    out.resize(outLen);
+    return std::vector<PngChunk>{chunks[0], {"IDAT", out}, chunks[2]};
+  };
+  size_t row = 1 + expect.w * 3;
+
+  std::vector<PngChunk> bytewise = {chunks[0], {"IDAT", {}}};
+  for (BYTE c : stream) bytewise.push_back({"IDAT", {c}});
+  bytewise.push_back(chunks[2]);
+  std::vector<PngChunk> twoRuns = chunks;
+  twoRuns[1].data.resize(stream.size() / 2);
+  twoRuns.insert(
+      twoRuns.begin() + 2,
+      {{"tEXt", {'a', 0, 'b'}}, {"IDAT", Bytes(stream.begin() + stream.size() / 2, stream.end())}});
+
+  struct Case {
+    const char* what;
+    Bytes file;
+    bool decodes;
+  } cases[] = {
+      {"a byte an IDAT, an empty one first", PngFile(bytewise), true},
+      {"the same rows compressed again", PngFile(withRows(rows.size())), true},
+      {"a row short", PngFile(withRows(rows.size() - row)), false},
+      {"a row too many", PngFile(withRows(rows.size() + row)), true},
+      {"image data in two runs", PngFile(twoRuns), false},
+  };
+  Bytes badIdat = PngFile(chunks), badIhdr = badIdat;
+  badIdat[8 + 25 + 8 + stream.size()] ^= 1;  // the first byte of each CRC
+  badIhdr[8 + 8 + 13] ^= 1;
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.push_back({"an IDAT's CRC wrong", badIdat, false});
+  all.push_back({"the header's CRC wrong", badIhdr, false});
+
+  for (const Case& c : all) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(dir.Path("t.png"), c.file);
+    Decoded got;
+    testing::internal::CaptureStderr();
+    INT hr =
+        KzImg_LoadPng(&got.pixels, &got.w, &got.h, &got.d, &r, &g, &b, dir.Path("t.png").c_str());
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(c.decodes ? 0 : -1, hr);
+    if (c.decodes) {
+      EXPECT_EQ(expect.Data(), got.Data());
+    }
   }
 }
 

@@ -1,7 +1,7 @@
 // Small fixture files (tests/model/fixtures), each showing one way real exports differ
 // from the plain case: box-mapped corners, face lines without the colon, multi/sub-object
-// materials, UTF-16 names, a model named like its side file, and an instance created
-// twice.
+// materials, UTF-16 names, a model named like its side file, side files standing as links,
+// and an instance created twice.
 #include <filesystem>
 #include <set>
 
@@ -123,6 +123,23 @@ TEST_F(AseFixture, ModelNamedLikeItsSideFileIsNotOverwritten) {
   ASSERT_TRUE(b);
   EXPECT_EQ(b->m_pGeo[0].nRfce, 12);
   Unload(b);
+}
+
+// Side files standing as links are replaced by files of their own: what the links point
+// to is never written.
+TEST_F(AseFixture, SideFilesNeverWriteThroughALink) {
+  const std::string victim = m_Dir / "victim.txt";
+  WriteBytes(victim, {'k', 'e', 'e', 'p'});
+  const std::string path = Copy("cube_boxmap.ase", "m.ase");
+  for (const char* side : {"m.asb", "m.ast", "mCnf.txt"}) fs::create_symlink(victim, m_Dir / side);
+  m_pM = LoadTxt(path);
+  ASSERT_TRUE(m_pM);
+  EXPECT_TRUE(ReadBytes(victim) == std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
+  for (const char* side : {"m.asb", "m.ast", "mCnf.txt"}) {
+    SCOPED_TRACE(side);
+    EXPECT_FALSE(fs::is_symlink(m_Dir / side));
+    EXPECT_GT(fs::file_size(m_Dir / side), 4u);
+  }
 }
 
 // A second Create frees the first node array (the sanitizer build sees a leak) and

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "ZMR_Util.h"
@@ -160,9 +161,15 @@ inline char* PutFixed(char* p, FLOAT v, int width) {
 FILE* ZmxAse_Create(const char* path) {
   // An older file is unlinked rather than truncated: the file system then has no cause
   // to write the new contents out at close, as it does for a file rewritten in place.
-  // A directory of that name is left alone and the open then fails.
+  // A directory of that name is left alone and the open then fails. The name is created
+  // afresh and never followed, so a link made there after the unlink fails the write
+  // instead of sending it elsewhere.
   unlink(path);
-  return fopen(path, "wb");  // text mode is binary mode here
+  const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  FILE* fp = fdopen(fd, "wb");  // text mode is binary mode here
+  if (!fp) close(fd);
+  return fp;
 }
 
 namespace {

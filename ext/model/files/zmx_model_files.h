@@ -19,7 +19,8 @@
 ZMR_API INT ZmxAse_SidePath(char* out, size_t size, const char* file, const char* tail,
                             bool withDrive);
 
-// Creates the file at path for writing, in place of an older one; null when it cannot.
+// Creates the file at path for writing, in place of an older one and never through a link
+// standing there; null when it cannot.
 FILE* ZmxAse_Create(const char* path);
 
 // The binary model file of a text-loaded model: header, material names (cut to 127
