@@ -60,7 +60,7 @@ struct ExtFunction {
 };
 
 #define ZMR_GL_TABLE(entry, name, extension, version, type) \
-  {#name, extension, version, version ? #entry : nullptr},
+  {#name, extension, version, (version) ? #entry : nullptr},
 const ExtFunction kExtFunctions[EXT_COUNT] = {ZMR_GL_EXTENSION_FUNCTIONS(ZMR_GL_TABLE)};
 #undef ZMR_GL_TABLE
 
