@@ -79,7 +79,9 @@ struct DrawSetup {
 };
 DrawSetup g_lastSetup = {};  // nFormat 0 never matches a drawable set-up
 
-void ApplyDrawSetup(const DrawSetup& d) {
+// Sends what the shadow finds changed and records the set-up; out of line, so that a repeated
+// draw costs only its comparison.
+[[gnu::noinline]] void ApplyDrawSetup(DrawSetup d) {
   const BYTE* pTexCoord = BindVertexArrays(d.nFormat, d.type, d.pVtx, d.nStride);
   const bool bStage0 = (d.nFormat & ZMR_FVF_TEX1) && d.nName0;
   const bool bStage1 = bStage0 && d.nName1;
@@ -87,6 +89,8 @@ void ApplyDrawSetup(const DrawSetup& d) {
   ZmrGlShadow_TexCoordArraysOnly((bStage0 ? 1u : 0u) | (bStage1 ? 2u : 0u));
   if (bStage0) ApplyStage(0, d.nName0, pTexCoord, d.nStride);
   if (bStage1) ApplyStage(1, d.nName1, pTexCoord, d.nStride);
+  d.nShadowChanges = g_nZmrGlShadowChanges;
+  g_lastSetup = d;
 }
 
 // One draw from user memory through the device: the stored format, stages 0 and 1.
@@ -95,19 +99,15 @@ INT DeviceDrawUP(GLenum type, INT nMode, INT nFirst, INT nCount, const void* pId
                  const void* pVtx, INT nStride) {
   const INT nFormat = g_zmrDev.nFVF;
   if (!IsDrawable(nFormat, pIdx, bIndexed, pVtx, nStride)) return ZMR_EFAIL;
-  DrawSetup setup = {nFormat,
-                     type,
-                     pVtx,
-                     nStride,
-                     TextureName(g_zmrDev.pTexture[0]),
-                     TextureName(g_zmrDev.pTexture[1]),
-                     g_nStageChanges,
-                     g_nZmrGlShadowChanges};
-  if (!(setup == g_lastSetup)) {
-    ApplyDrawSetup(setup);
-    setup.nShadowChanges = g_nZmrGlShadowChanges;
-    g_lastSetup = setup;
-  }
+  const DrawSetup setup = {nFormat,
+                           type,
+                           pVtx,
+                           nStride,
+                           TextureName(g_zmrDev.pTexture[0]),
+                           TextureName(g_zmrDev.pTexture[1]),
+                           g_nStageChanges,
+                           g_nZmrGlShadowChanges};
+  if (!(setup == g_lastSetup)) ApplyDrawSetup(setup);
 
   if (bIndexed)
     glDrawElements((GLenum)nMode, nCount, GL_UNSIGNED_SHORT, pIdx);
