@@ -64,103 +64,139 @@ typedef int32_t GLclampx;
 // Over the extension functions (or their core forms); a missing one prints
 // "Err: Call <name>" and "It is only supported on the TVK." (glPointParameterf, x and xv
 // only the second) and does nothing; glIsBuffer then answers false.
-ZMR_API void ZMR_glActiveTexture(GLenum texture);
-ZMR_API void ZMR_glClientActiveTexture(GLenum texture);
-ZMR_API void ZMR_glCompressedTexImage2D(GLenum target, GLint level, GLenum internalformat,
-                                        GLsizei width, GLsizei height, GLint border,
-                                        GLsizei imageSize, const GLvoid* data);
-ZMR_API void ZMR_glCompressedTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset,
-                                           GLsizei width, GLsizei height, GLenum format,
-                                           GLsizei imageSize, const GLvoid* data);
-ZMR_API void ZMR_glMultiTexCoord4f(GLenum target, GLfloat s, GLfloat t, GLfloat r, GLfloat q);
-ZMR_API void ZMR_glMultiTexCoord4x(GLenum target, GLfixed s, GLfixed t, GLfixed r, GLfixed q);
-ZMR_API void ZMR_glSampleCoverage(GLclampf value, GLboolean invert);
-ZMR_API void ZMR_glSampleCoveragex(GLclampx value, GLboolean invert);
-ZMR_API void ZMR_glBindBuffer(GLenum target, GLuint buffer);
-ZMR_API void ZMR_glBufferData(GLenum target, ptrdiff_t size, const GLvoid* data, GLenum usage);
-ZMR_API void ZMR_glBufferSubData(GLenum target, ptrdiff_t offset, ptrdiff_t size,
-                                 const GLvoid* data);
-ZMR_API void ZMR_glDeleteBuffers(GLsizei n, const GLuint* buffers);
-ZMR_API void ZMR_glGenBuffers(GLsizei n, GLuint* buffers);
-ZMR_API void ZMR_glGetBufferParameteriv(GLenum target, GLenum pname, GLint* params);
-ZMR_API GLboolean ZMR_glIsBuffer(GLuint buffer);
-ZMR_API void ZMR_glCurrentPaletteMatrixOES(GLuint index);
-ZMR_API void ZMR_glMatrixIndexPointerOES(GLint size, GLenum type, GLsizei stride,
-                                         const GLvoid* pointer);
-ZMR_API void ZMR_glWeightPointerOES(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer);
-ZMR_API void ZMR_glPointParameterf(GLenum pname, GLfloat param);
-ZMR_API void ZMR_glPointParameterx(GLenum pname, GLfixed param);
-ZMR_API void ZMR_glPointParameterfv(GLenum pname, const GLfloat* params);
-ZMR_API void ZMR_glPointParameterxv(GLenum pname, const GLfixed* params);
+#define ZMR_GL_EXTENSION_ENTRY_POINTS(X)                                                          \
+  X(void, glActiveTexture, (GLenum texture))                                                      \
+  X(void, glClientActiveTexture, (GLenum texture))                                                \
+  X(void, glCompressedTexImage2D,                                                                 \
+    (GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height,            \
+     GLint border, GLsizei imageSize, const GLvoid* data))                                        \
+  X(void, glCompressedTexSubImage2D,                                                              \
+    (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height,     \
+     GLenum format, GLsizei imageSize, const GLvoid* data))                                       \
+  X(void, glMultiTexCoord4f, (GLenum target, GLfloat s, GLfloat t, GLfloat r, GLfloat q))         \
+  X(void, glMultiTexCoord4x, (GLenum target, GLfixed s, GLfixed t, GLfixed r, GLfixed q))         \
+  X(void, glSampleCoverage, (GLclampf value, GLboolean invert))                                   \
+  X(void, glSampleCoveragex, (GLclampx value, GLboolean invert))                                  \
+  X(void, glBindBuffer, (GLenum target, GLuint buffer))                                           \
+  X(void, glBufferData, (GLenum target, ptrdiff_t size, const GLvoid* data, GLenum usage))        \
+  X(void, glBufferSubData, (GLenum target, ptrdiff_t offset, ptrdiff_t size, const GLvoid* data)) \
+  X(void, glDeleteBuffers, (GLsizei n, const GLuint* buffers))                                    \
+  X(void, glGenBuffers, (GLsizei n, GLuint * buffers))                                            \
+  X(void, glGetBufferParameteriv, (GLenum target, GLenum pname, GLint * params))                  \
+  X(GLboolean, glIsBuffer, (GLuint buffer))                                                       \
+  X(void, glCurrentPaletteMatrixOES, (GLuint index))                                              \
+  X(void, glMatrixIndexPointerOES,                                                                \
+    (GLint size, GLenum type, GLsizei stride, const GLvoid* pointer))                             \
+  X(void, glWeightPointerOES, (GLint size, GLenum type, GLsizei stride, const GLvoid* pointer))   \
+  X(void, glPointParameterf, (GLenum pname, GLfloat param))                                       \
+  X(void, glPointParameterx, (GLenum pname, GLfixed param))                                       \
+  X(void, glPointParameterfv, (GLenum pname, const GLfloat* params))                              \
+  X(void, glPointParameterxv, (GLenum pname, const GLfixed* params))
+
 // The desktop cannot serve these: they print "It is only supported on the TVK.".
-ZMR_API void ZMR_glPointSizePointerOES(GLenum type, GLsizei stride, const GLvoid* pointer);
-ZMR_API void ZMR_glLoadPaletteFromModelViewMatrixOES(void);
+#define ZMR_GL_UNSUPPORTED_ENTRY_POINTS(X)                                             \
+  X(void, glPointSizePointerOES, (GLenum type, GLsizei stride, const GLvoid* pointer)) \
+  X(void, glLoadPaletteFromModelViewMatrixOES, (void))
 
 // Vertex arrays and draws: GL_FIXED arrays, which desktop GL lacks, are kept by the layer
 // and handed to GL as floats at each draw, read as OpenGL ES reads them (stride 0 packs
 // each array by itself). Fixed-point data in a buffer object is refused with "It is only
 // supported on the TVK.", as is a draw of fixed arrays by indices in one.
-ZMR_API void ZMR_glVertexPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer);
-ZMR_API void ZMR_glNormalPointer(GLenum type, GLsizei stride, const GLvoid* pointer);
-ZMR_API void ZMR_glColorPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer);
-ZMR_API void ZMR_glTexCoordPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer);
-ZMR_API void ZMR_glDrawArrays(GLenum mode, GLint first, GLsizei count);
-ZMR_API void ZMR_glDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices);
+#define ZMR_GL_ARRAY_ENTRY_POINTS(X)                                                           \
+  X(void, glVertexPointer, (GLint size, GLenum type, GLsizei stride, const GLvoid* pointer))   \
+  X(void, glNormalPointer, (GLenum type, GLsizei stride, const GLvoid* pointer))               \
+  X(void, glColorPointer, (GLint size, GLenum type, GLsizei stride, const GLvoid* pointer))    \
+  X(void, glTexCoordPointer, (GLint size, GLenum type, GLsizei stride, const GLvoid* pointer)) \
+  X(void, glDrawArrays, (GLenum mode, GLint first, GLsizei count))                             \
+  X(void, glDrawElements, (GLenum mode, GLsizei count, GLenum type, const GLvoid* indices))
 
 // Fixed-point forms over the float functions. Enumerated and boolean values (fog mode,
 // texture environment and combine modes, wrap and filter modes, mipmap generation, two-sided
 // lighting, point-sprite coordinate replacement) pass unconverted; vector forms read as many
 // values as the parameter has.
-ZMR_API void ZMR_glAlphaFuncx(GLenum func, GLclampx ref);
-ZMR_API void ZMR_glClearColorx(GLclampx red, GLclampx green, GLclampx blue, GLclampx alpha);
-ZMR_API void ZMR_glClearDepthx(GLclampx depth);
-ZMR_API void ZMR_glColor4x(GLfixed red, GLfixed green, GLfixed blue, GLfixed alpha);
-ZMR_API void ZMR_glDepthRangex(GLclampx zNear, GLclampx zFar);
-ZMR_API void ZMR_glFogx(GLenum pname, GLfixed param);
-ZMR_API void ZMR_glFogxv(GLenum pname, const GLfixed* params);
-ZMR_API void ZMR_glFrustumx(GLfixed left, GLfixed right, GLfixed bottom, GLfixed top, GLfixed zNear,
-                            GLfixed zFar);
-ZMR_API void ZMR_glLightx(GLenum light, GLenum pname, GLfixed param);
-ZMR_API void ZMR_glLightxv(GLenum light, GLenum pname, const GLfixed* params);
-ZMR_API void ZMR_glLightModelx(GLenum pname, GLfixed param);
-ZMR_API void ZMR_glLightModelxv(GLenum pname, const GLfixed* params);
-ZMR_API void ZMR_glLineWidthx(GLfixed width);
-ZMR_API void ZMR_glLoadMatrixx(const GLfixed* m);
-ZMR_API void ZMR_glMaterialx(GLenum face, GLenum pname, GLfixed param);
-ZMR_API void ZMR_glMaterialxv(GLenum face, GLenum pname, const GLfixed* params);
-ZMR_API void ZMR_glMultMatrixx(const GLfixed* m);
-ZMR_API void ZMR_glNormal3x(GLfixed nx, GLfixed ny, GLfixed nz);
-ZMR_API void ZMR_glOrthox(GLfixed left, GLfixed right, GLfixed bottom, GLfixed top, GLfixed zNear,
-                          GLfixed zFar);
-ZMR_API void ZMR_glPointSizex(GLfixed size);
-ZMR_API void ZMR_glPolygonOffsetx(GLfixed factor, GLfixed units);
-ZMR_API void ZMR_glRotatex(GLfixed angle, GLfixed x, GLfixed y, GLfixed z);
-ZMR_API void ZMR_glScalex(GLfixed x, GLfixed y, GLfixed z);
-ZMR_API void ZMR_glTexEnvx(GLenum target, GLenum pname, GLfixed param);
-ZMR_API void ZMR_glTexEnvxv(GLenum target, GLenum pname, const GLfixed* params);
-ZMR_API void ZMR_glTexParameterx(GLenum target, GLenum pname, GLfixed param);
-ZMR_API void ZMR_glTexParameterxv(GLenum target, GLenum pname, const GLfixed* params);
-ZMR_API void ZMR_glTranslatex(GLfixed x, GLfixed y, GLfixed z);
-ZMR_API void ZMR_glClipPlanex(GLenum plane, const GLfixed* equation);
+#define ZMR_GL_FIXED_ENTRY_POINTS(X)                                                         \
+  X(void, glAlphaFuncx, (GLenum func, GLclampx ref))                                         \
+  X(void, glClearColorx, (GLclampx red, GLclampx green, GLclampx blue, GLclampx alpha))      \
+  X(void, glClearDepthx, (GLclampx depth))                                                   \
+  X(void, glColor4x, (GLfixed red, GLfixed green, GLfixed blue, GLfixed alpha))              \
+  X(void, glDepthRangex, (GLclampx zNear, GLclampx zFar))                                    \
+  X(void, glFogx, (GLenum pname, GLfixed param))                                             \
+  X(void, glFogxv, (GLenum pname, const GLfixed* params))                                    \
+  X(void, glFrustumx,                                                                        \
+    (GLfixed left, GLfixed right, GLfixed bottom, GLfixed top, GLfixed zNear, GLfixed zFar)) \
+  X(void, glLightx, (GLenum light, GLenum pname, GLfixed param))                             \
+  X(void, glLightxv, (GLenum light, GLenum pname, const GLfixed* params))                    \
+  X(void, glLightModelx, (GLenum pname, GLfixed param))                                      \
+  X(void, glLightModelxv, (GLenum pname, const GLfixed* params))                             \
+  X(void, glLineWidthx, (GLfixed width))                                                     \
+  X(void, glLoadMatrixx, (const GLfixed* m))                                                 \
+  X(void, glMaterialx, (GLenum face, GLenum pname, GLfixed param))                           \
+  X(void, glMaterialxv, (GLenum face, GLenum pname, const GLfixed* params))                  \
+  X(void, glMultMatrixx, (const GLfixed* m))                                                 \
+  X(void, glNormal3x, (GLfixed nx, GLfixed ny, GLfixed nz))                                  \
+  X(void, glOrthox,                                                                          \
+    (GLfixed left, GLfixed right, GLfixed bottom, GLfixed top, GLfixed zNear, GLfixed zFar)) \
+  X(void, glPointSizex, (GLfixed size))                                                      \
+  X(void, glPolygonOffsetx, (GLfixed factor, GLfixed units))                                 \
+  X(void, glRotatex, (GLfixed angle, GLfixed x, GLfixed y, GLfixed z))                       \
+  X(void, glScalex, (GLfixed x, GLfixed y, GLfixed z))                                       \
+  X(void, glTexEnvx, (GLenum target, GLenum pname, GLfixed param))                           \
+  X(void, glTexEnvxv, (GLenum target, GLenum pname, const GLfixed* params))                  \
+  X(void, glTexParameterx, (GLenum target, GLenum pname, GLfixed param))                     \
+  X(void, glTexParameterxv, (GLenum target, GLenum pname, const GLfixed* params))            \
+  X(void, glTranslatex, (GLfixed x, GLfixed y, GLfixed z))                                   \
+  X(void, glClipPlanex, (GLenum plane, const GLfixed* equation))
 
 // Single-precision forms over the double-precision functions.
-ZMR_API void ZMR_glClearDepthf(GLclampf depth);
-ZMR_API void ZMR_glDepthRangef(GLclampf zNear, GLclampf zFar);
-ZMR_API void ZMR_glFrustumf(GLfloat left, GLfloat right, GLfloat bottom, GLfloat top, GLfloat zNear,
-                            GLfloat zFar);
-ZMR_API void ZMR_glOrthof(GLfloat left, GLfloat right, GLfloat bottom, GLfloat top, GLfloat zNear,
-                          GLfloat zFar);
-ZMR_API void ZMR_glClipPlanef(GLenum plane, const GLfloat* equation);
+#define ZMR_GL_FLOAT_ENTRY_POINTS(X)                                                         \
+  X(void, glClearDepthf, (GLclampf depth))                                                   \
+  X(void, glDepthRangef, (GLclampf zNear, GLclampf zFar))                                    \
+  X(void, glFrustumf,                                                                        \
+    (GLfloat left, GLfloat right, GLfloat bottom, GLfloat top, GLfloat zNear, GLfloat zFar)) \
+  X(void, glOrthof,                                                                          \
+    (GLfloat left, GLfloat right, GLfloat bottom, GLfloat top, GLfloat zNear, GLfloat zFar)) \
+  X(void, glClipPlanef, (GLenum plane, const GLfloat* equation))
 
 // Queries: they store as many values as the parameter has; fixed results beyond the 16.16
 // range saturate.
-ZMR_API void ZMR_glGetClipPlanef(GLenum plane, GLfloat* equation);
-ZMR_API void ZMR_glGetClipPlanex(GLenum plane, GLfixed* equation);
-ZMR_API void ZMR_glGetFixedv(GLenum pname, GLfixed* params);
-ZMR_API void ZMR_glGetLightxv(GLenum light, GLenum pname, GLfixed* params);
-ZMR_API void ZMR_glGetMaterialxv(GLenum face, GLenum pname, GLfixed* params);
-ZMR_API void ZMR_glGetTexEnvxv(GLenum env, GLenum pname, GLfixed* params);
-ZMR_API void ZMR_glGetTexParameterxv(GLenum target, GLenum pname, GLfixed* params);
+#define ZMR_GL_QUERY_ENTRY_POINTS(X)                                      \
+  X(void, glGetClipPlanef, (GLenum plane, GLfloat * equation))            \
+  X(void, glGetClipPlanex, (GLenum plane, GLfixed * equation))            \
+  X(void, glGetFixedv, (GLenum pname, GLfixed * params))                  \
+  X(void, glGetLightxv, (GLenum light, GLenum pname, GLfixed * params))   \
+  X(void, glGetMaterialxv, (GLenum face, GLenum pname, GLfixed * params)) \
+  X(void, glGetTexEnvxv, (GLenum env, GLenum pname, GLfixed * params))    \
+  X(void, glGetTexParameterxv, (GLenum target, GLenum pname, GLfixed * params))
+// Every entry point above, exported by libzmr20 under the ZMR_ prefix with C linkage.
+#define ZMR_GL_ENTRY_POINTS(X)       \
+  ZMR_GL_EXTENSION_ENTRY_POINTS(X)   \
+  ZMR_GL_UNSUPPORTED_ENTRY_POINTS(X) \
+  ZMR_GL_ARRAY_ENTRY_POINTS(X)       \
+  ZMR_GL_FIXED_ENTRY_POINTS(X)       \
+  ZMR_GL_FLOAT_ENTRY_POINTS(X)       \
+  ZMR_GL_QUERY_ENTRY_POINTS(X)
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define ZMR_GL_DECLARE(ret, name, params) ZMR_API ret ZMR_##name params;
+ZMR_GL_ENTRY_POINTS(ZMR_GL_DECLARE)
+#undef ZMR_GL_DECLARE
+
+// A program's calls of the OpenGL ES names link to the layer: each name is declared with
+// the layer's function as its assembler name, which, unlike a #define, a list can make.
+// ZMR_GL_NO_RENAMES, defined before this header is first included, leaves those names to
+// desktop GL's own functions (for the layer itself, or to measure against desktop GL).
+#ifndef ZMR_GL_NO_RENAMES
+#define ZMR_GL_RENAME(ret, name, params) ret name params __asm__("ZMR_" #name);
+ZMR_GL_ENTRY_POINTS(ZMR_GL_RENAME)
+#undef ZMR_GL_RENAME
+#endif
+
+#ifdef __cplusplus
+}
+#endif
 
 // ---- EGL 1.1, emulated over the desktop OpenGL window and context ----
 // The display is the window, the surface the display itself, the context a desktop
@@ -220,78 +256,6 @@ ZMR_API BOOL ZMR_eglCopyBuffers(ZMR_HANDLE display, ZMR_HANDLE surface, ZMR_HAND
 // 0 when name is one of the blank-separated tokens of list, compared in full with ASCII
 // letters folded; -1 when it is not, or either is null. The list is not written to.
 ZMR_API INT FindExtension(const char* sName, const char* sList);
-
-#define glActiveTexture ZMR_glActiveTexture
-#define glClientActiveTexture ZMR_glClientActiveTexture
-#define glCompressedTexImage2D ZMR_glCompressedTexImage2D
-#define glCompressedTexSubImage2D ZMR_glCompressedTexSubImage2D
-#define glMultiTexCoord4f ZMR_glMultiTexCoord4f
-#define glMultiTexCoord4x ZMR_glMultiTexCoord4x
-#define glSampleCoverage ZMR_glSampleCoverage
-#define glSampleCoveragex ZMR_glSampleCoveragex
-#define glBindBuffer ZMR_glBindBuffer
-#define glBufferData ZMR_glBufferData
-#define glBufferSubData ZMR_glBufferSubData
-#define glDeleteBuffers ZMR_glDeleteBuffers
-#define glGenBuffers ZMR_glGenBuffers
-#define glGetBufferParameteriv ZMR_glGetBufferParameteriv
-#define glIsBuffer ZMR_glIsBuffer
-#define glCurrentPaletteMatrixOES ZMR_glCurrentPaletteMatrixOES
-#define glMatrixIndexPointerOES ZMR_glMatrixIndexPointerOES
-#define glWeightPointerOES ZMR_glWeightPointerOES
-#define glPointParameterf ZMR_glPointParameterf
-#define glPointParameterx ZMR_glPointParameterx
-#define glPointParameterfv ZMR_glPointParameterfv
-#define glPointParameterxv ZMR_glPointParameterxv
-#define glPointSizePointerOES ZMR_glPointSizePointerOES
-#define glLoadPaletteFromModelViewMatrixOES ZMR_glLoadPaletteFromModelViewMatrixOES
-#define glVertexPointer ZMR_glVertexPointer
-#define glNormalPointer ZMR_glNormalPointer
-#define glColorPointer ZMR_glColorPointer
-#define glTexCoordPointer ZMR_glTexCoordPointer
-#define glDrawArrays ZMR_glDrawArrays
-#define glDrawElements ZMR_glDrawElements
-#define glAlphaFuncx ZMR_glAlphaFuncx
-#define glClearColorx ZMR_glClearColorx
-#define glClearDepthx ZMR_glClearDepthx
-#define glColor4x ZMR_glColor4x
-#define glDepthRangex ZMR_glDepthRangex
-#define glFogx ZMR_glFogx
-#define glFogxv ZMR_glFogxv
-#define glFrustumx ZMR_glFrustumx
-#define glLightx ZMR_glLightx
-#define glLightxv ZMR_glLightxv
-#define glLightModelx ZMR_glLightModelx
-#define glLightModelxv ZMR_glLightModelxv
-#define glLineWidthx ZMR_glLineWidthx
-#define glLoadMatrixx ZMR_glLoadMatrixx
-#define glMaterialx ZMR_glMaterialx
-#define glMaterialxv ZMR_glMaterialxv
-#define glMultMatrixx ZMR_glMultMatrixx
-#define glNormal3x ZMR_glNormal3x
-#define glOrthox ZMR_glOrthox
-#define glPointSizex ZMR_glPointSizex
-#define glPolygonOffsetx ZMR_glPolygonOffsetx
-#define glRotatex ZMR_glRotatex
-#define glScalex ZMR_glScalex
-#define glTexEnvx ZMR_glTexEnvx
-#define glTexEnvxv ZMR_glTexEnvxv
-#define glTexParameterx ZMR_glTexParameterx
-#define glTexParameterxv ZMR_glTexParameterxv
-#define glTranslatex ZMR_glTranslatex
-#define glClipPlanex ZMR_glClipPlanex
-#define glClearDepthf ZMR_glClearDepthf
-#define glDepthRangef ZMR_glDepthRangef
-#define glFrustumf ZMR_glFrustumf
-#define glOrthof ZMR_glOrthof
-#define glClipPlanef ZMR_glClipPlanef
-#define glGetClipPlanef ZMR_glGetClipPlanef
-#define glGetClipPlanex ZMR_glGetClipPlanex
-#define glGetFixedv ZMR_glGetFixedv
-#define glGetLightxv ZMR_glGetLightxv
-#define glGetMaterialxv ZMR_glGetMaterialxv
-#define glGetTexEnvxv ZMR_glGetTexEnvxv
-#define glGetTexParameterxv ZMR_glGetTexParameterxv
 
 #endif  // ZMR_GL_DESKTOP
 

@@ -4,6 +4,9 @@
 // which sets its state once and then only draws. Each pass ends with glFinish so that both
 // pay for the drawing; with the rasteriser on the calling thread the CPU time is the whole
 // cost.
+// On the desktop back end the direct side makes desktop GL's own calls, not the
+// compatibility layer's, which ZMR_GL.h otherwise gives these names.
+#define ZMR_GL_NO_RENAMES
 #include "ZMR_GL.h"
 #include "bench_run.h"
 
@@ -13,13 +16,6 @@
 
 #include "ZMR_Base.h"
 #include "../../tests/device/fake_texture.h"
-
-#if ZMR_GL_DESKTOP
-// On the desktop back end the direct side makes desktop GL's own calls, not the
-// compatibility layer's that ZMR_GL.h maps these names onto.
-#undef glActiveTexture
-#undef glClientActiveTexture
-#endif
 
 namespace {
 
@@ -67,41 +63,49 @@ struct Scene {
   }
 };
 
-Scene& TheScene() {
+// The scene, opened at first use; null, with the benchmark skipped, when it cannot be.
+Scene* OpenScene(benchmark::State& state) {
   static Scene scene;
   static bool bOpen = scene.Open();
-  if (!bOpen) std::printf("no window or device\n");
-  return scene;
+  if (bOpen) return &scene;
+  state.SkipWithError("no window or device");
+  return nullptr;
 }
 
-void BM_DeviceDrawIndexedPrimitiveUPf(benchmark::State& state) {
-  Scene& s = TheScene();
-  if (!s.pDev) {
-    state.SkipWithError("no device");
-    return;
-  }
-  FakeTexture tex(s.nTex);
-  s.pDev->SetTexture(0, &tex);
-  s.pDev->SetFVF(kFormat);
+// The texture parameters the device's stages default to; the direct sides set them too, so
+// that both draw the same textured picture (the texture is incomplete without a filter that
+// needs no mipmaps).
+void SetTextureParameters() {
+  glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, (GLfloat)GL_REPEAT);
+  glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, (GLfloat)GL_REPEAT);
+  glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, (GLfloat)GL_LINEAR);
+  glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, (GLfloat)GL_LINEAR);
+}
+
+// nDraws draws of the first nIndices indices through the device, textured, per glFinish.
+void DeviceDraws(benchmark::State& state, int nDraws, int nIndices) {
+  Scene* s = OpenScene(state);
+  if (!s) return;
+  FakeTexture tex(s->nTex);
+  s->pDev->SetTexture(0, &tex);
+  s->pDev->SetFVF(kFormat);
   for (auto _ : state) {
-    s.pDev->DrawIndexedPrimitiveUPf(GL_TRIANGLES, (INT)s.idx.size(), s.idx.data(), s.vtx.data(),
-                                    kStride);
+    for (int i = 0; i < nDraws; ++i)
+      s->pDev->DrawIndexedPrimitiveUPf(GL_TRIANGLES, nIndices, s->idx.data(), s->vtx.data(),
+                                       kStride);
     glFinish();
   }
-  s.pDev->SetTexture(0, nullptr);
-  state.SetItemsProcessed(state.iterations() * (int64_t)(s.idx.size() / 3));
+  s->pDev->SetTexture(0, nullptr);
+  state.SetItemsProcessed(state.iterations() * nDraws * (nIndices / 3));
 }
 
 // The calls the device makes for this format with one texture, written out by hand; the two
 // texture-unit calls are the ones that the desktop back end serves through its layer.
 template <void (*ActiveTexture)(GLenum), void (*ClientActiveTexture)(GLenum)>
 void DrawByHand(benchmark::State& state) {
-  Scene& s = TheScene();
-  if (!s.pDev) {
-    state.SkipWithError("no device");
-    return;
-  }
-  const char* pVtx = reinterpret_cast<const char*>(s.vtx.data());
+  Scene* s = OpenScene(state);
+  if (!s) return;
+  const char* pVtx = reinterpret_cast<const char*>(s->vtx.data());
   for (auto _ : state) {
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
@@ -111,15 +115,12 @@ void DrawByHand(benchmark::State& state) {
     ActiveTexture(GL_TEXTURE0);
     ClientActiveTexture(GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, s.nTex);
+    glBindTexture(GL_TEXTURE_2D, s->nTex);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(2, GL_FLOAT, kStride, pVtx + 12);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, (GLfloat)GL_REPEAT);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, (GLfloat)GL_REPEAT);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, (GLfloat)GL_LINEAR);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, (GLfloat)GL_LINEAR);
+    SetTextureParameters();
     glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, (GLfloat)GL_MODULATE);
-    glDrawElements(GL_TRIANGLES, (GLsizei)s.idx.size(), GL_UNSIGNED_SHORT, s.idx.data());
+    glDrawElements(GL_TRIANGLES, (GLsizei)s->idx.size(), GL_UNSIGNED_SHORT, s->idx.data());
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
@@ -127,56 +128,32 @@ void DrawByHand(benchmark::State& state) {
     glFinish();
   }
   ZMR_DeviceGLChanged();
-  state.SetItemsProcessed(state.iterations() * (int64_t)(s.idx.size() / 3));
+  state.SetItemsProcessed(state.iterations() * (int64_t)(s->idx.size() / 3));
 }
-
-BENCHMARK(BM_DeviceDrawIndexedPrimitiveUPf)->Repetitions(10)->ReportAggregatesOnly(true);
 
 constexpr int kSmallDraws = 100;  // of one quad, two triangles, per glFinish
 
-void BM_DeviceSmallDraws(benchmark::State& state) {
-  Scene& s = TheScene();
-  if (!s.pDev) {
-    state.SkipWithError("no device");
-    return;
-  }
-  FakeTexture tex(s.nTex);
-  s.pDev->SetTexture(0, &tex);
-  s.pDev->SetFVF(kFormat);
-  for (auto _ : state) {
-    for (int i = 0; i < kSmallDraws; ++i)
-      s.pDev->DrawIndexedPrimitiveUPf(GL_TRIANGLES, 6, s.idx.data(), s.vtx.data(), kStride);
-    glFinish();
-  }
-  s.pDev->SetTexture(0, nullptr);
-  state.SetItemsProcessed(state.iterations() * kSmallDraws * 2);
-}
-BENCHMARK(BM_DeviceSmallDraws)->Repetitions(10)->ReportAggregatesOnly(true);
-
 // The least a program can do for the same picture: its state set once, then the draws.
 void BM_DirectGlSmallDraws(benchmark::State& state) {
-  Scene& s = TheScene();
-  if (!s.pDev) {
-    state.SkipWithError("no device");
-    return;
-  }
-  const char* pVtx = reinterpret_cast<const char*>(s.vtx.data());
+  Scene* s = OpenScene(state);
+  if (!s) return;
+  const char* pVtx = reinterpret_cast<const char*>(s->vtx.data());
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, kStride, pVtx);
   glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, s.nTex);
+  glBindTexture(GL_TEXTURE_2D, s->nTex);
+  SetTextureParameters();
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glTexCoordPointer(2, GL_FLOAT, kStride, pVtx + 12);
   glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, (GLfloat)GL_MODULATE);
   for (auto _ : state) {
     for (int i = 0; i < kSmallDraws; ++i)
-      glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, s.idx.data());
+      glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, s->idx.data());
     glFinish();
   }
   ZMR_DeviceGLChanged();
   state.SetItemsProcessed(state.iterations() * kSmallDraws * 2);
 }
-BENCHMARK(BM_DirectGlSmallDraws)->Repetitions(10)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -184,17 +161,28 @@ int main(int argc, char** argv) {
   // A software rasteriser's worker threads make glFinish timings swing with the machine's
   // load; drawing on the calling thread keeps the two sides comparable. Set it to override.
   setenv("LP_NUM_THREADS", "0", 0);
+  // The device and its peers take turns, ten times each, so that a busy machine weighs on
+  // both sides alike; options given on the command line come later and override these.
+  std::vector<char*> args(argv, argv + argc);
+  char sRepetitions[] = "--benchmark_repetitions=10";
+  char sAggregates[] = "--benchmark_report_aggregates_only=true";
+  char sInterleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, {sRepetitions, sAggregates, sInterleave});
+  int nArgs = (int)args.size();
+
+  benchmark::RegisterBenchmark("BM_DeviceDrawIndexedPrimitiveUPf", [](benchmark::State& state) {
+    DeviceDraws(state, 1, kQuadsX * kQuadsY * 6);
+  });
   benchmark::RegisterBenchmark("BM_DirectGlCalls",
-                               DrawByHand<glActiveTexture, glClientActiveTexture>)
-      ->Repetitions(10)
-      ->ReportAggregatesOnly(true);
+                               DrawByHand<glActiveTexture, glClientActiveTexture>);
 #if ZMR_GL_DESKTOP
   // The same calls with the two texture-unit ones through the layer: its own cost.
   benchmark::RegisterBenchmark("BM_LayerGlCalls",
-                               DrawByHand<ZMR_glActiveTexture, ZMR_glClientActiveTexture>)
-      ->Repetitions(10)
-      ->ReportAggregatesOnly(true);
+                               DrawByHand<ZMR_glActiveTexture, ZMR_glClientActiveTexture>);
 #endif
-  benchmark::Initialize(&argc, argv);
+  benchmark::RegisterBenchmark("BM_DeviceSmallDraws",
+                               [](benchmark::State& state) { DeviceDraws(state, kSmallDraws, 6); });
+  benchmark::RegisterBenchmark("BM_DirectGlSmallDraws", BM_DirectGlSmallDraws);
+  benchmark::Initialize(&nArgs, args.data());
   return ZmrBench_Run();
 }

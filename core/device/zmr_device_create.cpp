@@ -13,7 +13,7 @@
 
 #if ZMR_GL_DESKTOP
 
-#include "glcompat/zmr_glcompat_local.h"
+#include "glcompat/zmr_glcompat.h"
 
 INT CZmrDevice::LoadExtensions() { return ZmrGl_LoadExtensions(ZmrEgl_GetProcAddress); }
 

@@ -8,9 +8,12 @@
 
 namespace {
 
+UINT g_nStageChanges = 0;  // stores into the stage tables
+
 INT StoreStage(INT* table, INT nStage, INT nValue) {
   if (!ZmrDev_IsStage(nStage)) return ZMR_EFAIL;
   table[nStage] = nValue;
+  ++g_nStageChanges;
   return 0;
 }
 
@@ -57,22 +60,54 @@ void ApplyStage(INT nStage, UINT nName, const BYTE* pTexCoord, INT nStride) {
   ZmrGlShadow_TexEnvMode(g_zmrDev.nStageOp[nStage]);
 }
 
+// Everything a device draw's state depends on. A draw set up as the last one was, with
+// nothing sent through the shadow since, finds GL holding its state already and only draws:
+// for a few triangles even the shadow's comparisons cost (measured in bench/device).
+struct DrawSetup {
+  INT nFormat;
+  GLenum type;
+  const void* pVtx;
+  INT nStride;
+  UINT nName0, nName1;
+  UINT nStageChanges;
+  UINT nShadowChanges;
+  bool operator==(const DrawSetup& o) const {
+    return nFormat == o.nFormat && type == o.type && pVtx == o.pVtx && nStride == o.nStride &&
+           nName0 == o.nName0 && nName1 == o.nName1 && nStageChanges == o.nStageChanges &&
+           nShadowChanges == o.nShadowChanges;
+  }
+};
+DrawSetup g_lastSetup = {};  // nFormat 0 never matches a drawable set-up
+
+void ApplyDrawSetup(const DrawSetup& d) {
+  const BYTE* pTexCoord = BindVertexArrays(d.nFormat, d.type, d.pVtx, d.nStride);
+  const bool bStage0 = (d.nFormat & ZMR_FVF_TEX1) && d.nName0;
+  const bool bStage1 = bStage0 && d.nName1;
+  // Texture coordinates on the units drawn with, and nowhere else.
+  ZmrGlShadow_TexCoordArraysOnly((bStage0 ? 1u : 0u) | (bStage1 ? 2u : 0u));
+  if (bStage0) ApplyStage(0, d.nName0, pTexCoord, d.nStride);
+  if (bStage1) ApplyStage(1, d.nName1, pTexCoord, d.nStride);
+}
+
 // One draw from user memory through the device: the stored format, stages 0 and 1.
 // With no index pointer it draws arrays from nFirst, else nCount 16-bit indices.
 INT DeviceDrawUP(GLenum type, INT nMode, INT nFirst, INT nCount, const void* pIdx, bool bIndexed,
                  const void* pVtx, INT nStride) {
   const INT nFormat = g_zmrDev.nFVF;
   if (!IsDrawable(nFormat, pIdx, bIndexed, pVtx, nStride)) return ZMR_EFAIL;
-  const UINT nName0 = TextureName(g_zmrDev.pTexture[0]);
-  const UINT nName1 = TextureName(g_zmrDev.pTexture[1]);
-
-  const BYTE* pTexCoord = BindVertexArrays(nFormat, type, pVtx, nStride);
-  const bool bStage0 = (nFormat & ZMR_FVF_TEX1) && nName0;
-  const bool bStage1 = bStage0 && nName1;
-  // Texture coordinates on the units drawn with, and nowhere else.
-  ZmrGlShadow_TexCoordArraysOnly((bStage0 ? 1u : 0u) | (bStage1 ? 2u : 0u));
-  if (bStage0) ApplyStage(0, nName0, pTexCoord, nStride);
-  if (bStage1) ApplyStage(1, nName1, pTexCoord, nStride);
+  DrawSetup setup = {nFormat,
+                     type,
+                     pVtx,
+                     nStride,
+                     TextureName(g_zmrDev.pTexture[0]),
+                     TextureName(g_zmrDev.pTexture[1]),
+                     g_nStageChanges,
+                     g_nZmrGlShadowChanges};
+  if (!(setup == g_lastSetup)) {
+    ApplyDrawSetup(setup);
+    setup.nShadowChanges = g_nZmrGlShadowChanges;
+    g_lastSetup = setup;
+  }
 
   if (bIndexed)
     glDrawElements((GLenum)nMode, nCount, GL_UNSIGNED_SHORT, pIdx);

@@ -70,14 +70,21 @@ template <class Send>
 void Toggle(INT* pState, bool bOn, Send send) {
   if (pState && *pState == (INT)bOn) return;
   send();
+  ++g_nZmrGlShadowChanges;
   if (pState) *pState = bOn;
 }
 
 }  // namespace
 
-void ZmrGlShadow_Forget() { g_gl = Unknown(); }
+UINT g_nZmrGlShadowChanges = 0;
+
+void ZmrGlShadow_Forget() {
+  g_gl = Unknown();
+  ++g_nZmrGlShadowChanges;
+}
 
 void ZmrGlShadow_ForgetPointers() {
+  ++g_nZmrGlShadowChanges;
   g_gl.vertex = g_gl.normal = g_gl.color = ArrayPointer{};
   for (Unit& u : g_gl.unit) u.texCoord = ArrayPointer{};
 }
@@ -85,12 +92,14 @@ void ZmrGlShadow_ForgetPointers() {
 void ZmrGlShadow_ActiveTexture(INT nUnit) {
   if (g_gl.nActive == nUnit) return;
   glActiveTexture(GL_TEXTURE0 + (GLenum)nUnit);
+  ++g_nZmrGlShadowChanges;
   g_gl.nActive = nUnit;
 }
 
 void ZmrGlShadow_ClientActiveTexture(INT nUnit) {
   if (g_gl.nClientActive == nUnit) return;
   glClientActiveTexture(GL_TEXTURE0 + (GLenum)nUnit);
+  ++g_nZmrGlShadowChanges;
   g_gl.nClientActive = nUnit;
 }
 
@@ -125,18 +134,21 @@ void ZmrGlShadow_TexCoordArraysOnly(UINT nUnitBits) {
 void ZmrGlShadow_VertexPointer(GLint size, GLenum type, GLsizei stride, const void* p) {
   if (g_gl.vertex.Same(size, type, stride, p)) return;
   glVertexPointer(size, type, stride, p);
+  ++g_nZmrGlShadowChanges;
   g_gl.vertex.Set(size, type, stride, p);
 }
 
 void ZmrGlShadow_NormalPointer(GLenum type, GLsizei stride, const void* p) {
   if (g_gl.normal.Same(3, type, stride, p)) return;
   glNormalPointer(type, stride, p);
+  ++g_nZmrGlShadowChanges;
   g_gl.normal.Set(3, type, stride, p);
 }
 
 void ZmrGlShadow_ColorPointer(GLint size, GLenum type, GLsizei stride, const void* p) {
   if (g_gl.color.Same(size, type, stride, p)) return;
   glColorPointer(size, type, stride, p);
+  ++g_nZmrGlShadowChanges;
   g_gl.color.Set(size, type, stride, p);
 }
 
@@ -144,6 +156,7 @@ void ZmrGlShadow_TexCoordPointer(GLint size, GLenum type, GLsizei stride, const 
   Unit* u = ClientUnit();
   if (u && u->texCoord.Same(size, type, stride, p)) return;
   glTexCoordPointer(size, type, stride, p);
+  ++g_nZmrGlShadowChanges;
   if (u) u->texCoord.Set(size, type, stride, p);
 }
 
@@ -161,6 +174,7 @@ void ZmrGlShadow_BindTexture(GLuint nName) {
   Unit* u = ActiveUnit();
   if (u && u->nBound == (INT)nName) return;
   glBindTexture(GL_TEXTURE_2D, nName);
+  ++g_nZmrGlShadowChanges;
   if (!u) return;
   // Another texture object, with parameters of its own.
   u->nBound = (INT)nName;
@@ -174,6 +188,7 @@ void ZmrGlShadow_TexParameter(GLenum pname, INT nValue) {
     if (u && kParams[i] == pname) pState = &u->nParam[i];
   if (pState && *pState == nValue) return;
   glTexParameterf(GL_TEXTURE_2D, pname, (GLfloat)nValue);
+  ++g_nZmrGlShadowChanges;
   if (!pState) return;
   // The parameter belongs to the texture object: every unit that has it bound sees it.
   for (Unit& other : g_gl.unit)
@@ -186,6 +201,7 @@ void ZmrGlShadow_TexEnvMode(INT nMode) {
   Unit* u = ActiveUnit();
   if (u && u->nEnvMode == nMode) return;
   glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, (GLfloat)nMode);
+  ++g_nZmrGlShadowChanges;
   if (u) u->nEnvMode = nMode;
 }
 

@@ -11,6 +11,10 @@
 
 #define ZMR_GL_UNITS 4
 
+// Counts what the shadow has sent GL and every forgetting: while it stands still, GL holds
+// what it held for all the state above.
+extern UINT g_nZmrGlShadowChanges;
+
 // Forgets everything: the next call of each kind is sent.
 void ZmrGlShadow_Forget();
 // Forgets the array pointers only (a buffer binding changes what they mean).

@@ -6,14 +6,6 @@
 
 #include "glcompat/zmr_glcompat_local.h"
 
-// Desktop GL's own functions below, not the layer's names for them.
-#undef glVertexPointer
-#undef glNormalPointer
-#undef glColorPointer
-#undef glTexCoordPointer
-#undef glDrawArrays
-#undef glDrawElements
-
 namespace {
 
 const INT kUnits = 4;

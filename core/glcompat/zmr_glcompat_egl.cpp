@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "ZMR_GL.h"
-#include "display/zmr_egl.h"
 #include "glcompat/zmr_glcompat_local.h"
+
+#include "display/zmr_egl.h"
 #include "platform/zmr_platform.h"
 
 namespace {

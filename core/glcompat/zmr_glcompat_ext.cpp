@@ -5,65 +5,67 @@
 #include <cstring>
 #include <vector>
 
-#include "ZMR_Util.h"
 #include "glcompat/zmr_glcompat_local.h"
+
+#include "ZMR_Util.h"
 
 #include <GL/glext.h>  // the extension functions' pointer types
 
 namespace {
 
-enum EExt {
-  EXT_ACTIVE_TEXTURE,
-  EXT_CLIENT_ACTIVE_TEXTURE,
-  EXT_COMPRESSED_TEX_IMAGE_2D,
-  EXT_COMPRESSED_TEX_SUB_IMAGE_2D,
-  EXT_MULTI_TEX_COORD_4F,
-  EXT_SAMPLE_COVERAGE,
-  EXT_BIND_BUFFER,
-  EXT_BUFFER_DATA,
-  EXT_CURRENT_PALETTE_MATRIX,
-  EXT_DELETE_BUFFERS,
-  EXT_BUFFER_SUB_DATA,
-  EXT_GEN_BUFFERS,
-  EXT_GET_BUFFER_PARAMETERIV,
-  EXT_MATRIX_INDEX_POINTER,
-  EXT_WEIGHT_POINTER,
-  EXT_POINT_PARAMETERFV,
-  EXT_POINT_PARAMETERF,
-  EXT_IS_BUFFER,
-  EXT_COUNT
-};
+// The extension functions the layer calls through, each under the OpenGL ES entry point
+// that is its core form: that entry point, the extension function, the extension that
+// brings it, the version that has the entry point in core (major * 10 + minor; 0: none),
+// and the function's pointer type.
+#define ZMR_GL_EXTENSION_FUNCTIONS(X)                                                            \
+  X(glActiveTexture, glActiveTextureARB, "GL_ARB_multitexture", 13, PFNGLACTIVETEXTUREARBPROC)   \
+  X(glClientActiveTexture, glClientActiveTextureARB, "GL_ARB_multitexture", 13,                  \
+    PFNGLCLIENTACTIVETEXTUREARBPROC)                                                             \
+  X(glCompressedTexImage2D, glCompressedTexImage2DARB, "GL_ARB_texture_compression", 13,         \
+    PFNGLCOMPRESSEDTEXIMAGE2DARBPROC)                                                            \
+  X(glCompressedTexSubImage2D, glCompressedTexSubImage2DARB, "GL_ARB_texture_compression", 13,   \
+    PFNGLCOMPRESSEDTEXSUBIMAGE2DARBPROC)                                                         \
+  X(glMultiTexCoord4f, glMultiTexCoord4fARB, "GL_ARB_multitexture", 13,                          \
+    PFNGLMULTITEXCOORD4FARBPROC)                                                                 \
+  X(glSampleCoverage, glSampleCoverageARB, "GL_ARB_multisample", 13, PFNGLSAMPLECOVERAGEARBPROC) \
+  X(glBindBuffer, glBindBufferARB, "GL_ARB_vertex_buffer_object", 15, PFNGLBINDBUFFERARBPROC)    \
+  X(glBufferData, glBufferDataARB, "GL_ARB_vertex_buffer_object", 15, PFNGLBUFFERDATAARBPROC)    \
+  X(glCurrentPaletteMatrixOES, glCurrentPaletteMatrixARB, "GL_ARB_matrix_palette", 0,            \
+    PFNGLCURRENTPALETTEMATRIXARBPROC)                                                            \
+  X(glDeleteBuffers, glDeleteBuffersARB, "GL_ARB_vertex_buffer_object", 15,                      \
+    PFNGLDELETEBUFFERSARBPROC)                                                                   \
+  X(glBufferSubData, glBufferSubDataARB, "GL_ARB_vertex_buffer_object", 15,                      \
+    PFNGLBUFFERSUBDATAARBPROC)                                                                   \
+  X(glGenBuffers, glGenBuffersARB, "GL_ARB_vertex_buffer_object", 15, PFNGLGENBUFFERSARBPROC)    \
+  X(glGetBufferParameteriv, glGetBufferParameterivARB, "GL_ARB_vertex_buffer_object", 15,        \
+    PFNGLGETBUFFERPARAMETERIVARBPROC)                                                            \
+  X(glMatrixIndexPointerOES, glMatrixIndexPointerARB, "GL_ARB_matrix_palette", 0,                \
+    PFNGLMATRIXINDEXPOINTERARBPROC)                                                              \
+  X(glWeightPointerOES, glWeightPointerARB, "GL_ARB_vertex_blend", 0, PFNGLWEIGHTPOINTERARBPROC) \
+  X(glPointParameterfv, glPointParameterfvARB, "GL_ARB_point_parameters", 14,                    \
+    PFNGLPOINTPARAMETERFVARBPROC)                                                                \
+  X(glPointParameterf, glPointParameterfARB, "GL_ARB_point_parameters", 14,                      \
+    PFNGLPOINTPARAMETERFARBPROC)                                                                 \
+  X(glIsBuffer, glIsBufferARB, "GL_ARB_vertex_buffer_object", 15, PFNGLISBUFFERARBPROC)
+
+#define ZMR_GL_ENUM(entry, name, extension, version, type) EXT_##entry,
+enum EExt { ZMR_GL_EXTENSION_FUNCTIONS(ZMR_GL_ENUM) EXT_COUNT };
+#undef ZMR_GL_ENUM
 
 struct ExtFunction {
   const char* sName;       // the extension function
   const char* sExtension;  // the extension that brings it
-  INT nCoreVersion;        // major * 10 + minor of the version that has it in core; 0: none
+  INT nCoreVersion;        // 0: none
   const char* sCoreName;
 };
 
-const ExtFunction kExtFunctions[EXT_COUNT] = {
-    {"glActiveTextureARB", "GL_ARB_multitexture", 13, "glActiveTexture"},
-    {"glClientActiveTextureARB", "GL_ARB_multitexture", 13, "glClientActiveTexture"},
-    {"glCompressedTexImage2DARB", "GL_ARB_texture_compression", 13, "glCompressedTexImage2D"},
-    {"glCompressedTexSubImage2DARB", "GL_ARB_texture_compression", 13, "glCompressedTexSubImage2D"},
-    {"glMultiTexCoord4fARB", "GL_ARB_multitexture", 13, "glMultiTexCoord4f"},
-    {"glSampleCoverageARB", "GL_ARB_multisample", 13, "glSampleCoverage"},
-    {"glBindBufferARB", "GL_ARB_vertex_buffer_object", 15, "glBindBuffer"},
-    {"glBufferDataARB", "GL_ARB_vertex_buffer_object", 15, "glBufferData"},
-    {"glCurrentPaletteMatrixARB", "GL_ARB_matrix_palette", 0, nullptr},
-    {"glDeleteBuffersARB", "GL_ARB_vertex_buffer_object", 15, "glDeleteBuffers"},
-    {"glBufferSubDataARB", "GL_ARB_vertex_buffer_object", 15, "glBufferSubData"},
-    {"glGenBuffersARB", "GL_ARB_vertex_buffer_object", 15, "glGenBuffers"},
-    {"glGetBufferParameterivARB", "GL_ARB_vertex_buffer_object", 15, "glGetBufferParameteriv"},
-    {"glMatrixIndexPointerARB", "GL_ARB_matrix_palette", 0, nullptr},
-    {"glWeightPointerARB", "GL_ARB_vertex_blend", 0, nullptr},
-    {"glPointParameterfvARB", "GL_ARB_point_parameters", 14, "glPointParameterfv"},
-    {"glPointParameterfARB", "GL_ARB_point_parameters", 14, "glPointParameterf"},
-    {"glIsBufferARB", "GL_ARB_vertex_buffer_object", 15, "glIsBuffer"},
-};
+#define ZMR_GL_TABLE(entry, name, extension, version, type) \
+  {#name, extension, version, (version) ? #entry : nullptr},
+const ExtFunction kExtFunctions[EXT_COUNT] = {ZMR_GL_EXTENSION_FUNCTIONS(ZMR_GL_TABLE)};
+#undef ZMR_GL_TABLE
 
-const EExt kRequired[] = {EXT_ACTIVE_TEXTURE, EXT_CLIENT_ACTIVE_TEXTURE, EXT_BIND_BUFFER,
-                          EXT_GEN_BUFFERS};
+const EExt kRequired[] = {EXT_glActiveTexture, EXT_glClientActiveTexture, EXT_glBindBuffer,
+                          EXT_glGenBuffers};
 
 // Filled by each lookup; they belong to the context that was current then.
 void* g_pExt[EXT_COUNT];
@@ -78,6 +80,12 @@ Fn Found(EExt e, bool bNamed = true) {
   }
   return reinterpret_cast<Fn>(p);
 }
+
+// Proc_<entry point>(): the extension function of its type, or null as Found says.
+#define ZMR_GL_PROC(entry, name, extension, version, type) \
+  type Proc_##entry(bool bNamed = true) { return Found<type>(EXT_##entry, bNamed); }
+ZMR_GL_EXTENSION_FUNCTIONS(ZMR_GL_PROC)
+#undef ZMR_GL_PROC
 
 // major * 10 + minor of a desktop version string ("4.5 (Compatibility Profile) Mesa ...").
 INT ContextVersion() {
@@ -129,10 +137,10 @@ INT ZmrGl_LoadExtensions(ZmrGl_Lookup pLookup) {
 }
 
 void ZMR_glActiveTexture(GLenum texture) {
-  if (auto f = Found<PFNGLACTIVETEXTUREARBPROC>(EXT_ACTIVE_TEXTURE)) f(texture);
+  if (auto f = Proc_glActiveTexture()) f(texture);
 }
 void ZMR_glClientActiveTexture(GLenum texture) {
-  if (auto f = Found<PFNGLCLIENTACTIVETEXTUREARBPROC>(EXT_CLIENT_ACTIVE_TEXTURE)) f(texture);
+  if (auto f = Proc_glClientActiveTexture()) f(texture);
 }
 namespace {
 
@@ -203,73 +211,70 @@ void ZMR_glCompressedTexImage2D(GLenum target, GLint level, GLenum internalforma
                      static_cast<const BYTE*>(data));
       return;
     }
-  if (auto f = Found<PFNGLCOMPRESSEDTEXIMAGE2DARBPROC>(EXT_COMPRESSED_TEX_IMAGE_2D))
+  if (auto f = Proc_glCompressedTexImage2D())
     f(target, level, internalformat, width, height, border, imageSize, data);
 }
 void ZMR_glCompressedTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset,
                                    GLsizei width, GLsizei height, GLenum format, GLsizei imageSize,
                                    const GLvoid* data) {
-  if (auto f = Found<PFNGLCOMPRESSEDTEXSUBIMAGE2DARBPROC>(EXT_COMPRESSED_TEX_SUB_IMAGE_2D))
+  if (auto f = Proc_glCompressedTexSubImage2D())
     f(target, level, xoffset, yoffset, width, height, format, imageSize, data);
 }
 void ZMR_glMultiTexCoord4f(GLenum target, GLfloat s, GLfloat t, GLfloat r, GLfloat q) {
-  if (auto f = Found<PFNGLMULTITEXCOORD4FARBPROC>(EXT_MULTI_TEX_COORD_4F)) f(target, s, t, r, q);
+  if (auto f = Proc_glMultiTexCoord4f()) f(target, s, t, r, q);
 }
 void ZMR_glMultiTexCoord4x(GLenum target, GLfixed s, GLfixed t, GLfixed r, GLfixed q) {
-  if (auto f = Found<PFNGLMULTITEXCOORD4FARBPROC>(EXT_MULTI_TEX_COORD_4F))
+  if (auto f = Proc_glMultiTexCoord4f())
     f(target, ZmrGl_XToF(s), ZmrGl_XToF(t), ZmrGl_XToF(r), ZmrGl_XToF(q));
 }
 void ZMR_glSampleCoverage(GLclampf value, GLboolean invert) {
-  if (auto f = Found<PFNGLSAMPLECOVERAGEARBPROC>(EXT_SAMPLE_COVERAGE)) f(value, invert);
+  if (auto f = Proc_glSampleCoverage()) f(value, invert);
 }
 void ZMR_glSampleCoveragex(GLclampx value, GLboolean invert) {
-  if (auto f = Found<PFNGLSAMPLECOVERAGEARBPROC>(EXT_SAMPLE_COVERAGE)) f(ZmrGl_XToF(value), invert);
+  if (auto f = Proc_glSampleCoverage()) f(ZmrGl_XToF(value), invert);
 }
 void ZMR_glBindBuffer(GLenum target, GLuint buffer) {
-  if (auto f = Found<PFNGLBINDBUFFERARBPROC>(EXT_BIND_BUFFER)) f(target, buffer);
+  if (auto f = Proc_glBindBuffer()) f(target, buffer);
 }
 void ZMR_glBufferData(GLenum target, ptrdiff_t size, const GLvoid* data, GLenum usage) {
-  if (auto f = Found<PFNGLBUFFERDATAARBPROC>(EXT_BUFFER_DATA)) f(target, size, data, usage);
+  if (auto f = Proc_glBufferData()) f(target, size, data, usage);
 }
 void ZMR_glBufferSubData(GLenum target, ptrdiff_t offset, ptrdiff_t size, const GLvoid* data) {
-  if (auto f = Found<PFNGLBUFFERSUBDATAARBPROC>(EXT_BUFFER_SUB_DATA)) f(target, offset, size, data);
+  if (auto f = Proc_glBufferSubData()) f(target, offset, size, data);
 }
 void ZMR_glDeleteBuffers(GLsizei n, const GLuint* buffers) {
-  if (auto f = Found<PFNGLDELETEBUFFERSARBPROC>(EXT_DELETE_BUFFERS)) f(n, buffers);
+  if (auto f = Proc_glDeleteBuffers()) f(n, buffers);
 }
 void ZMR_glGenBuffers(GLsizei n, GLuint* buffers) {
-  if (auto f = Found<PFNGLGENBUFFERSARBPROC>(EXT_GEN_BUFFERS)) f(n, buffers);
+  if (auto f = Proc_glGenBuffers()) f(n, buffers);
 }
 void ZMR_glGetBufferParameteriv(GLenum target, GLenum pname, GLint* params) {
-  if (auto f = Found<PFNGLGETBUFFERPARAMETERIVARBPROC>(EXT_GET_BUFFER_PARAMETERIV))
-    f(target, pname, params);
+  if (auto f = Proc_glGetBufferParameteriv()) f(target, pname, params);
 }
 GLboolean ZMR_glIsBuffer(GLuint buffer) {
-  auto f = Found<PFNGLISBUFFERARBPROC>(EXT_IS_BUFFER);
+  auto f = Proc_glIsBuffer();
   return f ? (GLboolean)(f(buffer) & 0xFF) : GL_FALSE;
 }
 void ZMR_glCurrentPaletteMatrixOES(GLuint index) {
-  if (auto f = Found<PFNGLCURRENTPALETTEMATRIXARBPROC>(EXT_CURRENT_PALETTE_MATRIX)) f((GLint)index);
+  if (auto f = Proc_glCurrentPaletteMatrixOES()) f((GLint)index);
 }
 void ZMR_glMatrixIndexPointerOES(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer) {
-  if (auto f = Found<PFNGLMATRIXINDEXPOINTERARBPROC>(EXT_MATRIX_INDEX_POINTER))
-    f(size, type, stride, pointer);
+  if (auto f = Proc_glMatrixIndexPointerOES()) f(size, type, stride, pointer);
 }
 void ZMR_glWeightPointerOES(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer) {
-  if (auto f = Found<PFNGLWEIGHTPOINTERARBPROC>(EXT_WEIGHT_POINTER)) f(size, type, stride, pointer);
+  if (auto f = Proc_glWeightPointerOES()) f(size, type, stride, pointer);
 }
 void ZMR_glPointParameterf(GLenum pname, GLfloat param) {
-  if (auto f = Found<PFNGLPOINTPARAMETERFARBPROC>(EXT_POINT_PARAMETERF, false)) f(pname, param);
+  if (auto f = Proc_glPointParameterf(false)) f(pname, param);
 }
 void ZMR_glPointParameterx(GLenum pname, GLfixed param) {
-  if (auto f = Found<PFNGLPOINTPARAMETERFARBPROC>(EXT_POINT_PARAMETERF, false))
-    f(pname, ZmrGl_XToF(param));
+  if (auto f = Proc_glPointParameterf(false)) f(pname, ZmrGl_XToF(param));
 }
 void ZMR_glPointParameterfv(GLenum pname, const GLfloat* params) {
-  if (auto f = Found<PFNGLPOINTPARAMETERFVARBPROC>(EXT_POINT_PARAMETERFV)) f(pname, params);
+  if (auto f = Proc_glPointParameterfv()) f(pname, params);
 }
 void ZMR_glPointParameterxv(GLenum pname, const GLfixed* params) {
-  auto f = Found<PFNGLPOINTPARAMETERFVARBPROC>(EXT_POINT_PARAMETERFV, false);
+  auto f = Proc_glPointParameterfv(false);
   if (!f) return;
   GLfloat v[4] = {};
   for (INT i = 0, n = ZmrGl_VectorCount(pname); i < n; ++i) v[i] = ZmrGl_XToF(params[i]);

@@ -3,17 +3,15 @@
 #ifndef ZMR_GLCOMPAT_LOCAL_H
 #define ZMR_GLCOMPAT_LOCAL_H
 
+// The layer calls desktop GL's own functions by their names, which ZMR_GL.h gives every
+// other file of the kit as the layer's.
+#ifdef ZMR_GL_H
+#error "the layer's files include zmr_glcompat_local.h before ZMR_GL.h"
+#endif
+#define ZMR_GL_NO_RENAMES
 #include "ZMR_GL.h"
 
-// The platform's lookup of a GL function by name (null when it has none).
-typedef void* (*ZmrGl_Lookup)(const char* sName);
-
-// Fills the eighteen extension pointers for the current context. A pointer is taken only
-// when its extension is in GL_EXTENSIONS or the context's version has the core function,
-// since a dispatching libGL answers any gl* name with a stub. Returns -1, after
-// "Sorry !!! This device cannot be emulating.", when one of the four that the device needs
-// is missing or the context is older than GL 1.2; the pointers found stay stored either way.
-INT ZmrGl_LoadExtensions(ZmrGl_Lookup pLookup);
+#include "glcompat/zmr_glcompat.h"
 
 // The layer's fixed-point arrays (zmr_glcompat_arrays.cpp) forget what they kept: a new
 // context's arrays hold nothing yet.

@@ -2,6 +2,7 @@
 // checked on the pixels drawn and on the GL state left behind.
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "device/zmr_device.h"
@@ -351,6 +352,67 @@ TEST_F(DrawTest, TexturedDrawWithoutCoordinatesLeavesTextureStateAlone) {
   EXPECT_EQ(GetInt(GL_TEXTURE_BINDING_2D), 0);
   EXPECT_EQ(EnvMode(), GL_MODULATE);
   EXPECT_EQ(CenterRgb(), (Rgb{200, 40, 10}));
+}
+
+TEST_F(DrawTest, ADrawRepeatedOnTheSameVerticesShowsWhatChangedBetween) {
+  // The device skips its state for a draw set up as the last one was; each change here
+  // comes between two draws of one vertex block and must show in the second.
+  FakeTexture checker(MakeCheckerTexture());
+  const GLubyte green[4] = {0, 255, 0, 255};
+  GLuint nGreen = 0;
+  glGenTextures(1, &nGreen);
+  glBindTexture(GL_TEXTURE_2D, nGreen);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, green);
+  ZMR_DeviceGLChanged();
+  FakeTexture greenTex(nGreen);
+  const BYTE grey[4] = {128, 128, 128, 255};
+  const INT format = ZMR_FVF_XYZ | ZMR_FVF_DIFFUSE | ZMR_FVF_TEX1;
+  const auto quad = MakeQuad(format, 24, false, false, grey);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    Rgb bottomLeft, topRight;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, {128, 0, 0}, {128, 128, 128}},
+      {"the stage's combine operation",
+       [&] { pDev->SetTextureStageOp(0, GL_REPLACE); },
+       {255, 0, 0},
+       {255, 255, 255}},
+      {"the stage's texture", [&] { pDev->SetTexture(0, &greenTex); }, {0, 128, 0}, {0, 128, 0}},
+      {"texturing, switched off by the program and told",
+       [] {
+         glDisable(GL_TEXTURE_2D);
+         ZMR_DeviceGLChanged();
+       },
+       {128, 0, 0},
+       {128, 128, 128}},
+      {"a free draw of the same vertices without texture coordinates",
+       [&] {
+         ZMR_DrawPrimitiveUPf(ZMR_FVF_XYZ | ZMR_FVF_DIFFUSE, GL_TRIANGLE_STRIP, 0, 4, quad.data(),
+                              24);
+       },
+       {128, 0, 0},
+       {128, 128, 128}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pDev->SetTexture(0, &checker);
+    pDev->SetTextureAddressS(0, GL_CLAMP_TO_EDGE);
+    pDev->SetTextureAddressT(0, GL_CLAMP_TO_EDGE);
+    pDev->SetTextureFilterMin(0, GL_NEAREST);
+    pDev->SetTextureFilterMag(0, GL_NEAREST);
+    pDev->SetTextureStageOp(0, GL_MODULATE);
+    pDev->SetFVF(format);
+    ASSERT_EQ(pDev->DrawPrimitiveUPf(GL_TRIANGLE_STRIP, 0, 4, quad.data(), 24), 0);
+    c.change();
+    ClearBlack();
+    ASSERT_EQ(pDev->DrawPrimitiveUPf(GL_TRIANGLE_STRIP, 0, 4, quad.data(), 24), 0);
+    EXPECT_EQ(RgbAt(2, 2), c.bottomLeft);
+    EXPECT_EQ(RgbAt(kScnW - 2, kScnH - 2), c.topRight);
+  }
+  pDev->SetTexture(0, nullptr);
+  glDeleteTextures(1, &nGreen);
 }
 
 TEST_F(DrawTest, FreeFixedHelperReadsFixedTextureCoordinatesAndBindsNothing) {

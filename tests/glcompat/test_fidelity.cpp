@@ -218,3 +218,87 @@ TEST_F(Fidelity, PalettedTexturesDrawTheirPaletteColours) {
   glDeleteTextures(1, &tex);
   ZMR_DeviceGLChanged();
 }
+
+namespace {
+
+// A depth test of two screen-filling quads, red drawn before green: each case sets the state
+// before each quad and says which colour the frame holds where they overlap. The depth buffer
+// has 16 bits on every build, as on the handheld, so polygon offsets resolve alike.
+struct DepthCase {
+  const char* name;
+  std::function<void()> beforeRed;
+  float zRed;
+  std::function<void()> beforeGreen;
+  float zGreen;
+  Rgb want;
+};
+
+void OffsetUnits(float fUnits) {
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(0, fUnits);
+}
+
+void DrawQuadAt(float z, float r, float g) {
+  const GLfloat quad[12] = {-1, -1, z, 1, -1, z, -1, 1, z, 1, 1, z};
+  glVertexPointer(3, GL_FLOAT, 0, quad);
+  glColor4f(r, g, 0, 1);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+}  // namespace
+
+TEST_F(Fidelity, DepthSensitiveDrawsResolveAsOpenGlEsDoes) {
+  const Rgb red = {255, 0, 0}, green = {0, 255, 0};
+  const auto none = [] {};
+  // Two units of a 16-bit buffer are 2 / 65535 of the depth range, 6.1e-5 in z; a 24-bit or
+  // floating-point buffer's two units would not cover the 2e-5 by which green lies behind.
+  const DepthCase cases[] = {
+      {"coplanar, no offset: the first stays", none, 0, none, 0, red},
+      {"coplanar, the second pulled forward by glPolygonOffset", none, 0, [] { OffsetUnits(-2); },
+       0, green},
+      {"coplanar, the second pulled forward by glPolygonOffsetx", none, 0,
+       [] {
+         glEnable(GL_POLYGON_OFFSET_FILL);
+         glPolygonOffsetx(0, X(-2));
+       },
+       0, green},
+      {"coplanar, the second pushed back", none, 0, [] { OffsetUnits(2); }, 0, red},
+      {"the second a little behind, pulled forward by two units", none, 0, [] { OffsetUnits(-2); },
+       2e-5f, green},
+      {"full depth range: the nearer stays", none, -0.5f, none, 0.5f, red},
+      {"glDepthRangef: the farther in the nearer half of the range wins",
+       [] { glDepthRangef(0.5f, 1); }, -0.5f, [] { glDepthRangef(0, 0.5f); }, 0.5f, green},
+      {"glDepthRangex: the farther in the nearer half of the range wins",
+       [] { glDepthRangex(X(0.5), X(1)); }, -0.5f, [] { glDepthRangex(0, X(0.5)); }, 0.5f, green},
+      {"glDepthRangex reversed: the farther wins", [] { glDepthRangex(X(1), 0); }, -0.5f, none,
+       0.5f, green},
+  };
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDisable(GL_TEXTURE_2D);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  for (const DepthCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    glClearColor(0, 0, 0, 1);
+    glClearDepthf(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    c.beforeRed();
+    DrawQuadAt(c.zRed, 1, 0);
+    c.beforeGreen();
+    DrawQuadAt(c.zGreen, 0, 1);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    EXPECT_EQ(CenterRgb(), c.want);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(0, 0);
+    glDepthRangef(0, 1);
+  }
+  glDisable(GL_DEPTH_TEST);
+  ZMR_DeviceGLChanged();
+}

@@ -90,6 +90,9 @@ int main(int argc, char** argv) {
   Expect(GL_TRIANGLES == 4 && GL_FIXED == 0x140C, "ZMR_GL.h");
   void (*volatile readPixels)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*) = glReadPixels;
   Expect(readPixels != nullptr && glGetError() == GL_NO_ERROR, "GL through ZMR_GL.h");
+  // An OpenGL ES 1.1 entry point that desktop GL 1.1 lacks: the desktop build's layer serves it.
+  void (*volatile orthox)(GLfixed, GLfixed, GLfixed, GLfixed, GLfixed, GLfixed) = glOrthox;
+  Expect(orthox != nullptr, "glOrthox through ZMR_GL.h");
 
   if (g_failures) return 1;
   printf("consumer ok\n");
