@@ -394,6 +394,11 @@ void RegisterAll() {
   RegisterPair("png", "basn6a08.png (gAMA)", Data("pngsuite/basn6a08.png"), ZMR_IMG_PNG);
   RegisterPair("png", "basn3p08.png (gAMA)", Data("pngsuite/basn3p08.png"), ZMR_IMG_PNG);
   RegisterPair("png", "testorig.png (grey)", Data("jpeg-libjpeg-turbo/testorig.png"), ZMR_IMG_PNG);
+  // A texture-sized photo, whose rows are inflated before libpng reads them, and a large one.
+  std::string smallPng = g_dir->Path("photo128.png");
+  std::vector<BYTE> smallRgb = Channels(Photo(128, 128), 3, false);
+  WritePng(smallPng, smallRgb.data(), 128, 128, 3);
+  RegisterPair("png", "photo24_128", smallPng, ZMR_IMG_PNG);
   std::string png = g_dir->Path("photo.png");
   std::vector<BYTE> rgb = Channels(big, 3, false);
   WritePng(png, rgb.data(), 2048, 2048, 3);
