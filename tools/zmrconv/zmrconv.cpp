@@ -173,7 +173,7 @@ std::string ConvertImport(Job& job, const ZmrConvImport& imp, const Options& opt
                           const std::string& here, const std::set<FileId>& sources,
                           Written& written) {
   for (const ZmrConvEmbedded& e : imp.embedded) {
-    FILE* f = fopen(e.sName.c_str(), "wb");
+    FILE* f = ZmxAse_Create(e.sName.c_str());
     bool ok = f && fwrite(e.bytes.data(), 1, e.bytes.size(), f) == e.bytes.size();
     if (f && fclose(f) != 0) ok = false;
     if (!ok) return "could not write " + e.sName + ": " + strerror(errno);

@@ -21,7 +21,7 @@ ZMR_API INT ZmxAse_SidePath(char* out, size_t size, const char* file, const char
 
 // Creates the file at path for writing, in place of an older one and never through a link
 // standing there; null when it cannot.
-FILE* ZmxAse_Create(const char* path);
+ZMR_API FILE* ZmxAse_Create(const char* path);
 
 // The binary model file of a text-loaded model: header, material names (cut to 127
 // characters), geometry entries, render arrays, then key tracks. A material reference
