@@ -12,6 +12,9 @@ namespace {
 // Largest file worth reading: a raw RGBA picture of the largest side, stored uncompressed.
 const size_t PNG_MAX_FILE = (size_t)ZMR_IMG_MAX_SIDE * ZMR_IMG_MAX_SIDE * 4 + (1u << 24);
 
+// The most libpng may allocate for one chunk it reads, or inflate one chunk to.
+const size_t PNG_CHUNK_MAX = 8u << 20;
+
 // Everything the decoder must release, kept outside the setjmp frame so that a
 // library error (which longjmps back) finds it intact.
 struct PngJob {
@@ -175,6 +178,14 @@ bool PngDecode(PngJob& job, INT* width, INT* height, INT* depth, BYTE* bkgR, BYT
   if (setjmp(png_jmpbuf(png))) return false;
 
   png_set_user_limits(png, ZMR_IMG_MAX_SIDE, ZMR_IMG_MAX_SIDE);
+  // libpng allocates the length a text, metadata or palette-suggestion chunk declares
+  // before reading it: a file of a few hundred bytes could ask for gigabytes. Those chunks
+  // change no pixel, so they are skipped unread; the ones that do are kept, and a colour
+  // profile is inflated to no more than the bound.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  static const png_byte kPixelChunks[] = "tRNS\0bKGD\0gAMA\0sRGB\0iCCP\0cHRM";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kPixelChunks, 6);
+  png_set_chunk_malloc_max(png, PNG_CHUNK_MAX);
   png_set_read_fn(png, &job, PngRead);
   png_set_sig_bytes(png, 8);
   // zlib's checksum is not checked: each chunk's CRC covers the same bytes, compressed.

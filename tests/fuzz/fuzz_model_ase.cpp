@@ -1,9 +1,6 @@
 // ASE text parser and builder, on the bytes in memory: any input parses or is refused,
 // builds into render arrays whose every index lies inside them, and writes a binary
-// model file (into memory) that reads back and animates safely.
-#include <sys/mman.h>
-#include <unistd.h>
-
+// model file that reads back and animates safely.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,10 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (g.pRfce[f].a >= g.nRvtx || g.pRfce[f].b >= g.nRvtx || g.pRfce[f].c >= g.nRvtx) abort();
   }
 
-  // The binary model file, written to and read back from memory, then played.
-  static const int fd = memfd_create("fuzz.asb", 0);
-  if (fd < 0) abort();
-  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  // The binary model file, written to the scratch folder and read back, then played.
+  static const std::string path = FuzzDir() + "/fuzz.asb";
   if (ZmxAsb_Write(path.c_str(), h, mtl, geo) < 0) abort();
   ZMXASE_HEADER hb;
   ZMXASB_MTL* mb = nullptr;

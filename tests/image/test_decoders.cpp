@@ -532,6 +532,75 @@ TEST(Png, ImageDataInAnyChunksDecodesAndDamageFails) {
   }
 }
 
+// The most address space this process has held (VmPeak), in bytes.
+size_t PeakAddressSpace() {
+  FILE* fp = fopen("/proc/self/status", "r");
+  size_t kb = 0;
+  char line[256];
+  while (fp && fgets(line, sizeof line, fp))
+    if (sscanf(line, "VmPeak: %zu kB", &kb) == 1) break;
+  if (fp) fclose(fp);
+  return kb << 10;
+}
+
+// A few hundred bytes must not make the decoder ask for gigabytes: a text chunk declaring a
+// length far beyond the file fails the file without it. A compressed text chunk larger than
+// the decoder keeps is dropped, and the picture around it decodes.
+TEST(Png, ChunksCannotMakeTheDecoderAllocateBeyondABound) {
+  ScratchDir dir;
+  std::string source = std::string(ZMR_TESTDATA) + "/images/pngsuite/f00n2c08.png";
+  Decoded expect;
+  BYTE r, g, b;
+  ASSERT_EQ(0, KzImg_LoadPng(&expect.pixels, &expect.w, &expect.h, &expect.d, &r, &g, &b,
+                             source.c_str()));
+  std::vector<PngChunk> chunks = PngChunks(ReadBytes(source));
+
+  Bytes longChunk = PngFile({chunks[0]});
+  const BYTE declared[] = {0x7F, 0xFF, 0xFF, 0xF0, 'i', 'T', 'X', 't', 0, 0, 0, 0};
+  longChunk.insert(longChunk.end(), std::begin(declared), std::end(declared));
+
+  Bytes text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};  // keyword, compression method
+  {
+    z_stream z{};
+    ASSERT_EQ(Z_OK, deflateInit(&z, Z_BEST_COMPRESSION));
+    const Bytes zeros(1 << 20);
+    Bytes out(1 << 16);
+    for (int i = 0; i <= 16; ++i) {
+      z.next_in = const_cast<BYTE*>(zeros.data());
+      z.avail_in = i < 16 ? (uInt)zeros.size() : 0;
+      do {
+        z.next_out = out.data();
+        z.avail_out = (uInt)out.size();
+        deflate(&z, i < 16 ? Z_NO_FLUSH : Z_FINISH);
+        text.insert(text.end(), out.data(), z.next_out);
+      } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+  }
+  std::vector<PngChunk> withText = chunks;
+  withText.insert(withText.begin() + 1, {"zTXt", text});
+
+  const struct {
+    const char* what;
+    Bytes file;
+    bool decodes;
+  } cases[] = {{"a text chunk declaring 2 GiB", longChunk, false},
+               {"a text chunk inflating to 16 MiB", PngFile(withText), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(dir.Path("t.png"), c.file);
+    const size_t before = PeakAddressSpace();
+    Decoded got;
+    testing::internal::CaptureStderr();
+    INT hr =
+        KzImg_LoadPng(&got.pixels, &got.w, &got.h, &got.d, &r, &g, &b, dir.Path("t.png").c_str());
+    testing::internal::GetCapturedStderr();
+    EXPECT_LT(PeakAddressSpace() - before, (size_t)32 << 20);
+    ASSERT_EQ(c.decodes ? 0 : -1, hr);
+    if (c.decodes) EXPECT_EQ(expect.Data(), got.Data());
+  }
+}
+
 // ---- front end ----
 
 TEST(FrontEnd, ExtensionPicksTheDecoderInAnyCase) {
