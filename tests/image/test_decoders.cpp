@@ -597,7 +597,9 @@ TEST(Png, ChunksCannotMakeTheDecoderAllocateBeyondABound) {
     testing::internal::GetCapturedStderr();
     EXPECT_LT(PeakAddressSpace() - before, (size_t)32 << 20);
     ASSERT_EQ(c.decodes ? 0 : -1, hr);
-    if (c.decodes) EXPECT_EQ(expect.Data(), got.Data());
+    if (c.decodes) {
+      EXPECT_EQ(expect.Data(), got.Data());
+    }
   }
 }
 
