@@ -463,16 +463,35 @@ Bytes PngFile(const std::vector<PngChunk>& chunks) {
   return file;
 }
 
+// A small real picture (f00n2c08, 32 x 32 RGB) taken apart into its chunks, to be put
+// together again in other ways and decoded from the scratch folder.
+class PngRebuilt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string source = std::string(ZMR_TESTDATA) + "/images/pngsuite/f00n2c08.png";
+    ASSERT_EQ(0, KzImg_LoadPng(&expect.pixels, &expect.w, &expect.h, &expect.d, &r, &g, &b,
+                               source.c_str()));
+    chunks = PngChunks(ReadBytes(source));
+  }
+  // The file decoded, the library's warnings kept off the console.
+  INT Load(const Bytes& file, Decoded* got) {
+    WriteBytes(dir.Path("t.png"), file);
+    testing::internal::CaptureStderr();
+    INT hr = KzImg_LoadPng(&got->pixels, &got->w, &got->h, &got->d, &r, &g, &b,
+                           dir.Path("t.png").c_str());
+    testing::internal::GetCapturedStderr();
+    return hr;
+  }
+
+  ScratchDir dir;
+  Decoded expect;
+  BYTE r = 0, g = 0, b = 0;
+  std::vector<PngChunk> chunks;
+};
+
 // The same image data cut into other chunks, or not quite the same: a small picture decodes
 // exactly as before, and whatever is wrong with its file fails it as before.
-TEST(Png, ImageDataInAnyChunksDecodesAndDamageFails) {
-  ScratchDir dir;
-  std::string source = std::string(ZMR_TESTDATA) + "/images/pngsuite/f00n2c08.png";
-  Decoded expect;
-  BYTE r, g, b;
-  ASSERT_EQ(0, KzImg_LoadPng(&expect.pixels, &expect.w, &expect.h, &expect.d, &r, &g, &b,
-                             source.c_str()));
-  std::vector<PngChunk> chunks = PngChunks(ReadBytes(source));
+TEST_F(PngRebuilt, ImageDataInAnyChunksDecodesAndDamageFails) {
   ASSERT_EQ(3u, chunks.size());
   const Bytes& stream = chunks[1].data;
   Bytes rows(expect.h * (1 + expect.w * 3));
@@ -519,13 +538,8 @@ TEST(Png, ImageDataInAnyChunksDecodesAndDamageFails) {
 
   for (const Case& c : all) {
     SCOPED_TRACE(c.what);
-    WriteBytes(dir.Path("t.png"), c.file);
     Decoded got;
-    testing::internal::CaptureStderr();
-    INT hr =
-        KzImg_LoadPng(&got.pixels, &got.w, &got.h, &got.d, &r, &g, &b, dir.Path("t.png").c_str());
-    testing::internal::GetCapturedStderr();
-    ASSERT_EQ(c.decodes ? 0 : -1, hr);
+    ASSERT_EQ(c.decodes ? 0 : -1, Load(c.file, &got));
     if (c.decodes) {
       EXPECT_EQ(expect.Data(), got.Data());
     }
@@ -546,15 +560,7 @@ size_t PeakAddressSpace() {
 // A few hundred bytes must not make the decoder ask for gigabytes: a text chunk declaring a
 // length far beyond the file fails the file without it. A compressed text chunk larger than
 // the decoder keeps is dropped, and the picture around it decodes.
-TEST(Png, ChunksCannotMakeTheDecoderAllocateBeyondABound) {
-  ScratchDir dir;
-  std::string source = std::string(ZMR_TESTDATA) + "/images/pngsuite/f00n2c08.png";
-  Decoded expect;
-  BYTE r, g, b;
-  ASSERT_EQ(0, KzImg_LoadPng(&expect.pixels, &expect.w, &expect.h, &expect.d, &r, &g, &b,
-                             source.c_str()));
-  std::vector<PngChunk> chunks = PngChunks(ReadBytes(source));
-
+TEST_F(PngRebuilt, ChunksCannotMakeTheDecoderAllocateBeyondABound) {
   Bytes longChunk = PngFile({chunks[0]});
   const BYTE declared[] = {0x7F, 0xFF, 0xFF, 0xF0, 'i', 'T', 'X', 't', 0, 0, 0, 0};
   longChunk.insert(longChunk.end(), std::begin(declared), std::end(declared));
@@ -588,13 +594,9 @@ TEST(Png, ChunksCannotMakeTheDecoderAllocateBeyondABound) {
                {"a text chunk inflating to 16 MiB", PngFile(withText), true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteBytes(dir.Path("t.png"), c.file);
     const size_t before = PeakAddressSpace();
     Decoded got;
-    testing::internal::CaptureStderr();
-    INT hr =
-        KzImg_LoadPng(&got.pixels, &got.w, &got.h, &got.d, &r, &g, &b, dir.Path("t.png").c_str());
-    testing::internal::GetCapturedStderr();
+    const INT hr = Load(c.file, &got);
     EXPECT_LT(PeakAddressSpace() - before, (size_t)32 << 20);
     ASSERT_EQ(c.decodes ? 0 : -1, hr);
     if (c.decodes) {
